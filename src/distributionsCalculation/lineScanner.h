@@ -1,0 +1,98 @@
+// Streaming a trajectory file line by line in large blocks and reading the six
+// numbers of each line, with memory independent of the file and of the length
+// of a line.
+#pragma once
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "numberParser.h"
+#include "userError.h"
+
+namespace pulldist {
+
+constexpr int fieldsPerLine = 6;
+
+// Reads up to six numbers from one line held whole; numbers after the first
+// that fails to parse, and all missing ones, are 0.
+void parseLineFields(const char* begin, const char* end, double fields[fieldsPerLine]);
+
+// The same for a line that arrives in pieces (a line longer than a block, or
+// one that straddles two blocks). It keeps only the text from the current
+// parse position on, and only while a number there may still grow: a line of
+// any length costs at most one block plus one number.
+class LinePieces {
+public:
+    void start();
+    void append(const char* begin, const char* end);
+    void finish(double fields[fieldsPerLine]);
+
+private:
+    void parsePending(bool lineEnded);
+
+    std::string pending_;
+    double values_[fieldsPerLine] = {};
+    int count_ = 0;
+    bool done_ = false;
+    bool scanning_ = false;  // prefix_ and scanned_ describe the number at the front of pending_
+    std::size_t scanned_ = 0;
+    NumberPrefix prefix_;
+};
+
+constexpr std::size_t defaultBlockSize = std::size_t{1} << 20;
+
+// Calls onLine(lengthInBytes, fields) for every line of the open file `fd`:
+// a line ends at a line feed that is not part of it, the last one may lack
+// it, and a line feed at the very end adds no empty line.
+template <class OnLine>
+void scanLines(int fd, const std::string& fileName, OnLine&& onLine,
+               std::size_t blockSize = defaultBlockSize) {
+    std::vector<char> block(blockSize);
+    LinePieces pieces;
+    bool inLine = false;
+    std::int64_t lineLength = 0;
+    double fields[fieldsPerLine];
+    for (;;) {
+        const ssize_t n = ::read(fd, block.data(), block.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw UserError("cannot read " + fileName + ": " + std::strerror(errno));
+        }
+        if (n == 0) break;
+        const char* p = block.data();
+        const char* const end = p + n;
+        while (p < end) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            if (!nl) {
+                if (!inLine) pieces.start();
+                pieces.append(p, end);
+                lineLength += end - p;
+                inLine = true;
+                break;
+            }
+            if (inLine) {
+                pieces.append(p, nl);
+                pieces.finish(fields);
+                onLine(lineLength + (nl - p), fields);
+                inLine = false;
+                lineLength = 0;
+            } else {
+                parseLineFields(p, nl, fields);
+                onLine(static_cast<std::int64_t>(nl - p), fields);
+            }
+            p = nl + 1;
+        }
+    }
+    if (inLine) {
+        pieces.finish(fields);
+        onLine(lineLength, fields);
+    }
+}
+
+}  // namespace pulldist

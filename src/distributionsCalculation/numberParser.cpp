@@ -1,0 +1,255 @@
+#include "numberParser.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+namespace pulldist {
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isHexDigit(char c) { return isDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+
+// Exact powers of ten that a double holds: up to 1e22.
+constexpr double exactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+enum class Fast { done, noNumber, tooHard };
+
+// Plain decimals with at most 19 significant digits whose value is an exact
+// integer of at most 2^53 times or divided by an exact power of ten: one
+// correctly rounded IEEE operation on exact operands gives the correctly
+// rounded result, the same as strtod. Six-decimal coordinates and forces as
+// simulation engines write them all take this path.
+Fast parseSimpleDecimal(const char* s, const char* end, double& magnitude, const char*& stop) {
+    std::uint64_t mantissa = 0;
+    int significant = 0;
+    int fractionDigits = 0;
+    bool anyDigit = false;
+    const char* p = s;
+    for (; p < end && isDigit(*p); ++p) {
+        anyDigit = true;
+        if (mantissa == 0 && *p == '0') continue;
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        ++significant;
+    }
+    if (p < end && *p == '.') {
+        ++p;
+        for (; p < end && isDigit(*p); ++p) {
+            anyDigit = true;
+            ++fractionDigits;
+            if (mantissa == 0 && *p == '0') continue;
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+            ++significant;
+        }
+    }
+    if (!anyDigit) return Fast::noNumber;
+    if (significant > 19) return Fast::tooHard;
+    int exponent = 0;
+    if (p < end && (*p | 0x20) == 'e') {
+        const char* q = p + 1;
+        bool negative = false;
+        if (q < end && (*q == '+' || *q == '-')) negative = *q++ == '-';
+        if (q < end && isDigit(*q)) {
+            int digits = 0;
+            for (; q < end && isDigit(*q); ++q) {
+                if (++digits > 4) return Fast::tooHard;
+                exponent = exponent * 10 + (*q - '0');
+            }
+            if (negative) exponent = -exponent;
+            p = q;
+        }
+        // Without a digit the 'e' is not part of the number.
+    }
+    exponent -= fractionDigits;
+    if (mantissa > (std::uint64_t{1} << 53)) return Fast::tooHard;
+    const double m = static_cast<double>(mantissa);
+    if (mantissa == 0) {
+        magnitude = 0.0;
+    } else if (exponent >= 0 && exponent <= 22) {
+        magnitude = m * exactPowersOfTen[exponent];
+    } else if (exponent < 0 && exponent >= -22) {
+        magnitude = m / exactPowersOfTen[-exponent];
+    } else {
+        return Fast::tooHard;
+    }
+    stop = p;
+    return Fast::done;
+}
+
+// strtod itself, on a NUL-terminated copy of the word that starts the number:
+// for hexadecimal, infinity and not-a-number forms and for what does not fit
+// the faster paths. No number runs across white space, so the word suffices.
+const char* parseWithStrtod(const char* begin, const char* token, const char* end, double& value) {
+    const char* wordEnd = token;
+    while (wordEnd < end && !isNumberSpace(*wordEnd) && *wordEnd != '\0') ++wordEnd;
+    const std::size_t length = static_cast<std::size_t>(wordEnd - token);
+    char small[128];
+    std::string large;
+    char* copy = small;
+    if (length >= sizeof small) {
+        large.assign(token, length);
+        copy = large.data();
+    } else {
+        std::memcpy(small, token, length);
+        small[length] = '\0';
+    }
+    char* stop = nullptr;
+    value = std::strtod(copy, &stop);
+    if (stop == copy) {
+        value = 0.0;
+        return begin;
+    }
+    return token + (stop - copy);
+}
+
+}  // namespace
+
+const char* parseNumber(const char* begin, const char* end, double& value) {
+    const char* token = begin;
+    while (token < end && isNumberSpace(*token)) ++token;
+    if (token == end) {
+        value = 0.0;
+        return begin;
+    }
+    const char* s = token;
+    const bool negative = *s == '-';
+    if (*s == '+' || *s == '-') ++s;
+    const bool decimal = s < end && (isDigit(*s) || *s == '.');
+    const bool hexadecimal = decimal && *s == '0' && s + 1 < end && (s[1] | 0x20) == 'x';
+    if (decimal && !hexadecimal) {
+        double magnitude = 0.0;
+        const char* stop = nullptr;
+        switch (parseSimpleDecimal(s, end, magnitude, stop)) {
+            case Fast::done:
+                value = negative ? -magnitude : magnitude;
+                return stop;
+            case Fast::noNumber:
+                value = 0.0;
+                return begin;
+            case Fast::tooHard:
+                break;
+        }
+        // Round-to-nearest is symmetric, so the sign can be applied afterwards.
+        const auto r = std::from_chars(s, end, magnitude, std::chars_format::general);
+        if (r.ec == std::errc()) {
+            value = negative ? -magnitude : magnitude;
+            return r.ptr;
+        }
+        // Overflow and underflow: strtod gives infinity or the rounded subnormal.
+    }
+    return parseWithStrtod(begin, token, end, value);
+}
+
+namespace {
+// States of NumberPrefix. The infinity and not-a-number words are tracked by
+// how many of their letters have been matched.
+enum : int {
+    start,
+    sign,
+    zero,
+    integer,
+    dotOnly,
+    fraction,
+    exponentMark,
+    exponentSign,
+    exponentDigits,
+    hexMark,
+    hexInteger,
+    hexDotOnly,
+    hexFraction,
+    binaryMark,
+    binarySign,
+    binaryDigits,
+    nanOpen,
+    nanClosed,
+    infinityWord = 100,  // + letters of "infinity" matched
+    nanWord = 200,       // + letters of "nan" matched
+    dead = -1
+};
+
+int nextState(int state, char c) {
+    const char lower = static_cast<char>(c | 0x20);
+    switch (state) {
+        case start:
+            if (c == '+' || c == '-') return sign;
+            [[fallthrough]];
+        case sign:
+            if (c == '0') return zero;
+            if (isDigit(c)) return integer;
+            if (c == '.') return dotOnly;
+            if (lower == 'i') return infinityWord + 1;
+            if (lower == 'n') return nanWord + 1;
+            return dead;
+        case zero:
+            if (lower == 'x') return hexMark;
+            [[fallthrough]];
+        case integer:
+            if (isDigit(c)) return integer;
+            if (c == '.') return fraction;
+            if (lower == 'e') return exponentMark;
+            return dead;
+        case dotOnly:
+            return isDigit(c) ? fraction : dead;
+        case fraction:
+            if (isDigit(c)) return fraction;
+            if (lower == 'e') return exponentMark;
+            return dead;
+        case exponentMark:
+            if (c == '+' || c == '-') return exponentSign;
+            [[fallthrough]];
+        case exponentSign:
+        case exponentDigits:
+            return isDigit(c) ? exponentDigits : dead;
+        case hexMark:
+            if (isHexDigit(c)) return hexInteger;
+            return c == '.' ? hexDotOnly : dead;
+        case hexInteger:
+            if (isHexDigit(c)) return hexInteger;
+            if (c == '.') return hexFraction;
+            return lower == 'p' ? binaryMark : dead;
+        case hexDotOnly:
+            return isHexDigit(c) ? hexFraction : dead;
+        case hexFraction:
+            if (isHexDigit(c)) return hexFraction;
+            return lower == 'p' ? binaryMark : dead;
+        case binaryMark:
+            if (c == '+' || c == '-') return binarySign;
+            [[fallthrough]];
+        case binarySign:
+        case binaryDigits:
+            return isDigit(c) ? binaryDigits : dead;
+        case nanOpen:
+            if (c == ')') return nanClosed;
+            return (isDigit(c) || (lower >= 'a' && lower <= 'z') || c == '_') ? nanOpen : dead;
+        case nanClosed:
+            return dead;
+        default:
+            break;
+    }
+    if (state > nanWord) {
+        const int matched = state - nanWord;
+        if (matched < 3) return lower == "nan"[matched] ? state + 1 : dead;
+        return c == '(' ? nanOpen : dead;
+    }
+    if (state > infinityWord) {
+        const int matched = state - infinityWord;
+        if (matched < 8) return lower == "infinity"[matched] ? state + 1 : dead;
+        return dead;
+    }
+    return dead;
+}
+}  // namespace
+
+bool NumberPrefix::accept(char c) {
+    if (state_ == dead) return false;
+    state_ = nextState(state_, c);
+    return state_ != dead;
+}
+
+}  // namespace pulldist

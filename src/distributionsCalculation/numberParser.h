@@ -1,0 +1,30 @@
+// Reading one number of a trajectory line exactly as the C library's strtod
+// reads it in the "C" locale: the same value, bit for bit, and the same
+// stopping point, but bounded by the end of the line instead of a NUL byte.
+#pragma once
+
+namespace pulldist {
+
+// White space as strtod skips it before a number.
+inline bool isNumberSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Parses one number from [begin, end). Returns where the parse stopped and
+// stores the value; when no number is found the value is 0 and the result is
+// `begin`: the parse does not advance, not even over white space.
+const char* parseNumber(const char* begin, const char* end, double& value);
+
+// Whether a text could still grow into a longer number: a prefix, taken
+// character by character, of some complete number that strtod accepts. A
+// reader that sees a block end in the middle of a number uses it to decide
+// whether the next block can change what the number reads.
+class NumberPrefix {
+public:
+    void reset() { state_ = 0; }
+    // Extends the prefix by c; false once no number can begin with it.
+    bool accept(char c);
+
+private:
+    int state_ = 0;
+};
+
+}  // namespace pulldist
