@@ -1,0 +1,197 @@
+// What a user can get wrong: the trajectory file, the answers, the result
+// folders. Each case runs pulldist in a folder of its own and checks the exit
+// status, the message and which result files exist afterwards.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "distributionsCalculation.h"
+#include "runHelpers.h"
+#include "testFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing_support;
+
+const char* const goodTrajectory = "0.25 0.5 1 0 0 0\n0.5 0.625 4 0 0 0\n0.75 0.5 -2 0 0 0\n";
+const char* const goodAnswers = "0 2 2 15625 2 2 3 0.5\n";
+
+enum class Trajectory { good, missing, directory, empty, nothingInside, garbage };
+
+struct Case {
+    const char* name;
+    Trajectory trajectory;
+    const char* answers;
+    int status;
+    const char* message;  // what standard error must contain ("" for nothing at all)
+    bool results;         // whether the result folders exist afterwards
+};
+
+void prepare(const TemporaryFolder& folder, Trajectory t) {
+    switch (t) {
+        case Trajectory::good: writeFile(folder / "FR.txt", goodTrajectory); break;
+        case Trajectory::missing: break;
+        case Trajectory::directory: fs::create_directory(folder / "FR.txt"); break;
+        case Trajectory::empty: writeFile(folder / "FR.txt", ""); break;
+        case Trajectory::nothingInside: writeFile(folder / "FR.txt", "5 6 1 0 0 0\n0.5 1.5 1 0 0 0\n"); break;
+        case Trajectory::garbage: {
+            std::string junk;
+            for (int i = 0; i < 100000; ++i) junk.push_back(static_cast<char>((i * 7919 + i / 13) % 256));
+            writeFile(folder / "FR.txt", junk + goodTrajectory);
+            break;
+        }
+    }
+}
+
+const Case cases[] = {
+    {"missing trajectory", Trajectory::missing, goodAnswers, 1, "pulldist: cannot open FR.txt: No such file or directory", false},
+    {"trajectory is a directory", Trajectory::directory, goodAnswers, 1, "pulldist: cannot read FR.txt: Is a directory", false},
+    {"empty trajectory", Trajectory::empty, goodAnswers, 1, "pulldist: FR.txt is empty", false},
+    {"word for a range end", Trajectory::good, "zero 2 2 15625 2 2 3 0.5\n", 1,
+     "the answer \"zero\" to \"Enter the initial value of the range of reaction coordinate\" is not valid", false},
+    {"real for the position bins", Trajectory::good, "0 2 3.5 15625 2 2 3 0.5\n", 1,
+     "\"3.5\" to \"How many bins do you want along this range of reaction coordinate?\" is not valid: expected a whole number", false},
+    {"exponent form for the work bins", Trajectory::good, "0 2 2 15625 1e3 2 3 0.5\n", 1, "\"1e3\" to \"Enter the desired number of work bins", false},
+    {"whole number beyond 32 bits", Trajectory::good, "0 2 2 15625 2 2147483648 3 0.5\n", 1, "\"2147483648\" to \"Enter the desired number of velocity bins", false},
+    {"nan for a range end", Trajectory::good, "0 nan 2 15625 2 2 3 0.5\n", 1, "\"nan\" to \"Enter the final value", false},
+    {"inf for the time step", Trajectory::good, "0 2 2 inf 2 2 3 0.5\n", 1, "\"inf\" to \"Enter the length of the time-step", false},
+    {"nan for a fraction", Trajectory::good, "0 2 2 15625 2 2 3 nan\n", 1, "\"nan\" to \"Enter the fraction (of peak value) for stage 2\"", false},
+    {"no position bins", Trajectory::good, "0 2 0 15625 2 2 3 0.5\n", 1, "expected at least 1 position bin", false},
+    {"negative work bins", Trajectory::good, "0 2 2 15625 -1 2 3 0.5\n", 1, "expected at least 1 work bin", false},
+    {"no velocity bins", Trajectory::good, "0 2 2 15625 2 0 3 0.5\n", 1, "expected at least 1 velocity bin", false},
+    {"equal range ends", Trajectory::good, "2 2 2 15625 2 2 3 0.5\n", 1, "expected a final value different from the initial value", false},
+    {"time step of 0", Trajectory::good, "0 2 2 0 2 2 3 0.5\n", 1, "expected a time step above 0 femtoseconds", false},
+    {"negative time step", Trajectory::good, "0 2 2 -2 2 2 3 0.5\n", 1, "expected a time step above 0 femtoseconds", false},
+    {"too many stages", Trajectory::good, "0 2 2 15625 2 2 1001\n", 1, "expected at most 1000 stages", false},
+    {"input ends among the parameters", Trajectory::good, "0 2 2\n", 1,
+     "pulldist: standard input ended before the answer to \"Enter the length of the time-step used for this simulation (in femtoseconds)\" was read", false},
+    {"input ends at the stage prompt after a low answer", Trajectory::good, "0 2 2 15625 2 2 2\n", 1,
+     "standard input ended before the answer to \"Enter the desired number of stages (minimum of 3)\"", false},
+    {"input ends among the fractions", Trajectory::good, "0 2 2 15625 2 2 4 0.5\n", 1,
+     "standard input ended before the answer to \"Enter the fraction (of peak value) for stage 3\"", false},
+    {"no step inside any bin", Trajectory::nothingInside, goodAnswers, 0,
+     "pulldist: warning: no step of FR.txt lies wholly inside any position bin of the range 0 to 2 (bin size 1)", true},
+    {"binary garbage before the steps", Trajectory::garbage, goodAnswers, 0, "", true},
+    {"a valid run", Trajectory::good, goodAnswers, 0, "", true},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class BadInput : public ::testing::TestWithParam<Case> {};
+
+TEST_P(BadInput, ClearMessageExitStatusAndNoStrayFiles) {
+    const Case& c = GetParam();
+    TemporaryFolder folder;
+    prepare(folder, c.trajectory);
+    const RunResult run = runPulldist(folder.path(), c.answers, 30);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (*c.message == '\0') {
+        EXPECT_EQ(run.err, "");
+    } else {
+        EXPECT_EQ(run.err.rfind("pulldist: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(fs::exists(folder / "velocity_distributions"), c.results);
+    EXPECT_EQ(fs::exists(folder / "work_distributions/workPeaksAndAverages.txt"), c.results);
+    if (c.trajectory == Trajectory::missing || c.trajectory == Trajectory::directory ||
+        c.trajectory == Trajectory::empty) {
+        EXPECT_EQ(run.out, "") << "no question may be asked before the trajectory file is found usable";
+    }
+    if (c.status == 0) {
+        EXPECT_NE(run.out.find("\nDone!\nAnd it took "), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadInput, ::testing::ValuesIn(cases), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    }
+    return name;
+});
+
+TEST(BadInputRun, UnreadableTrajectory) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    TemporaryFolder folder;
+    writeFile(folder / "FR.txt", goodTrajectory);
+    ::chmod((folder / "FR.txt").c_str(), 0);
+    const RunResult run = runPulldist(folder.path(), goodAnswers);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("pulldist: cannot open FR.txt: Permission denied"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(BadInputRun, ResultFilesThatCannotBeWrittenAreNamedAndTheRestIsWritten) {
+    TemporaryFolder folder;
+    writeFile(folder / "FR.txt", goodTrajectory);
+    writeFile(folder / "velocity_distributions", "a file where the folder should be");
+    fs::create_directory(folder / "work_distributions");
+    fs::create_symlink("/dev/full", folder / "work_distributions/Bin_1_to_2_Angstrom.txt");
+    const RunResult run = runPulldist(folder.path(), goodAnswers);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("pulldist: cannot open velocity_distributions/Bin_0_to_1_Angstrom.txt: Not a directory"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("pulldist: cannot write work_distributions/Bin_1_to_2_Angstrom.txt: No space left on device"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("pulldist: 3 result files could not be written completely"), std::string::npos) << run.err;
+    EXPECT_NE(readFile(folder / "work_distributions/Bin_0_to_1_Angstrom.txt").find("wForward"), std::string::npos);
+    EXPECT_NE(readFile(folder / "work_distributions/workPeaksAndAverages.txt").find("x_i"), std::string::npos);
+    // The report on standard output is that of any run.
+    EXPECT_NE(maskSeconds(run.out).find("Stage 3 -->  3% read..... \n\nDone!\nAnd it took N seconds to do it!\n\n"),
+              std::string::npos);
+}
+
+TEST(BadInputRun, AHugeLineWithoutLineFeedsIsReadWithBoundedMemory) {
+    TemporaryFolder folder;
+    {
+        std::FILE* f = std::fopen((folder / "FR.txt").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs(goodTrajectory, f);
+        const std::string chunk(1 << 20, ' ');
+        for (int i = 0; i < 40; ++i) std::fwrite(chunk.data(), 1, chunk.size(), f);  // 40 MiB of blanks
+        std::fputs("1 2 3 4 5 6 ", f);
+        const std::string letters(1 << 20, 'q');
+        for (int i = 0; i < 40; ++i) std::fwrite(letters.data(), 1, letters.size(), f);
+        std::fclose(f);
+    }
+    struct rusage before;
+    ::getrusage(RUSAGE_CHILDREN, &before);
+    const RunResult run = runPulldist(folder.path(), goodAnswers, 120);
+    struct rusage after;
+    ::getrusage(RUSAGE_CHILDREN, &after);
+    EXPECT_EQ(run.status, 0) << run.err;
+    // The largest child so far, in KiB: far below the 80 MiB of the line even
+    // with the sanitizers' own memory.
+    EXPECT_LT(after.ru_maxrss, 40 * 1024) << "peak resident memory of the run in KiB";
+}
+
+TEST(TrajectoryBetweenPasses, AFileThatShrinksOrGrowsIsReadAsItIsNow) {
+    TemporaryFolder folder;
+    writeFile(folder / "FR.txt", goodTrajectory);
+    BinSet f, r;
+    xBinVectorCreator(2, 2, 2, 0, 1, f, 0.015625);
+    xBinVectorCreator(2, 2, 2, 0, 1, r, 0.015625);
+    CapturedStream progress;
+    pulldist::PassOptions options;
+    options.path = folder / "FR.txt";
+    options.progress = progress.get();
+    EXPECT_EQ(readInput_BoundaryFinder(f, r, options).lines, 3);
+    xBinPrepare(f, r);
+    writeFile(folder / "FR.txt", "0.25 0.5 1 0 0 0\n");
+    EXPECT_EQ(readInput_sampler(f, r, 2, options).lines, 1);
+    std::string longer;
+    for (int i = 0; i < 50; ++i) longer += goodTrajectory;
+    writeFile(folder / "FR.txt", longer);
+    EXPECT_EQ(readInput_sampler(f, r, 3, options).lines, 150);
+    writeFile(folder / "FR.txt", "");
+    EXPECT_THROW(readInput_sampler(f, r, 4, options), pulldist::UserError);
+}
+
+}  // namespace

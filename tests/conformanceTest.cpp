@@ -1,0 +1,59 @@
+// Replays the reference runs in tests/conformance: each folder holds FR.txt,
+// the answers, and the standard output, exit status and every result file
+// of a complete run, byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "runHelpers.h"
+#include "testFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing_support;
+
+std::vector<std::string> referenceCases() {
+    std::vector<std::string> cases;
+    for (const auto& entry : fs::directory_iterator(PULLDIST_CONFORMANCE_DIR)) {
+        if (entry.is_directory()) cases.push_back(entry.path().filename().string());
+    }
+    std::sort(cases.begin(), cases.end());
+    return cases;
+}
+
+class ReferenceRun : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ReferenceRun, MatchesByteForByte) {
+    const fs::path source = fs::path(PULLDIST_CONFORMANCE_DIR) / GetParam();
+    const fs::path expected = source / "expected";
+    TemporaryFolder folder;
+    fs::copy_file(source / "FR.txt", folder / "FR.txt");
+    const RunResult run = runPulldist(folder.path(), readFile(source / "answers.txt"));
+
+    EXPECT_EQ(std::to_string(run.status) + "\n", readFile(expected / "status.txt")) << run.err;
+    const std::string out = maskSeconds(run.out);
+    const std::string expectedOut = maskSeconds(readFile(expected / "stdout.txt"));
+    EXPECT_EQ(out, expectedOut) << firstDifference(out, expectedOut);
+
+    fs::remove(folder / "FR.txt");
+    std::vector<std::string> expectedFiles = filesBelow(expected.string());
+    expectedFiles.erase(std::remove_if(expectedFiles.begin(), expectedFiles.end(),
+                                       [](const std::string& f) { return f.find('/') == std::string::npos; }),
+                        expectedFiles.end());
+    ASSERT_EQ(filesBelow(folder.path()), expectedFiles);
+    for (const std::string& f : expectedFiles) {
+        const std::string actualText = readFile(folder / f);
+        const std::string expectedText = readFile((expected / f).string());
+        EXPECT_EQ(actualText, expectedText) << f << ": " << firstDifference(actualText, expectedText);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReferenceRun, ::testing::ValuesIn(referenceCases()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+}  // namespace

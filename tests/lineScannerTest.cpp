@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "distributionsCalculation.h"
+#include "testFiles.h"
+
+namespace {
+
+using testing_support::CapturedStream;
+using testing_support::TemporaryFolder;
+using testing_support::writeFile;
+
+struct Line {
+    std::int64_t length;
+    double fields[6];
+};
+
+// The lines of `path` as the block reader sees them with the given block size.
+std::vector<Line> scan(const std::string& path, std::size_t blockSize) {
+    std::vector<Line> lines;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    pulldist::scanLines(
+        fd, path,
+        [&](std::int64_t length, const double f[6]) {
+            Line l{length, {}};
+            std::memcpy(l.fields, f, sizeof l.fields);
+            lines.push_back(l);
+        },
+        blockSize);
+    ::close(fd);
+    return lines;
+}
+
+// The same file read the plain way: std::getline and strtod on c_str(), so a
+// NUL byte ends what strtod sees.
+std::vector<Line> naiveScan(const std::string& content) {
+    std::vector<Line> lines;
+    std::size_t start = 0;
+    while (start < content.size()) {
+        std::size_t nl = content.find('\n', start);
+        if (nl == std::string::npos) nl = content.size();
+        const std::string line = content.substr(start, nl - start);
+        Line l{static_cast<std::int64_t>(line.size()), {}};
+        const char* p = line.c_str();
+        for (double& f : l.fields) {
+            char* stop = nullptr;
+            f = std::strtod(p, &stop);
+            if (stop == p) f = 0;
+            p = stop;
+        }
+        lines.push_back(l);
+        start = nl + 1;
+    }
+    return lines;
+}
+
+void expectSameLines(const std::vector<Line>& actual, const std::vector<Line>& expected, const std::string& what) {
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_EQ(actual[i].length, expected[i].length) << what << ", line " << i;
+        EXPECT_EQ(std::memcmp(actual[i].fields, expected[i].fields, sizeof actual[i].fields), 0)
+            << what << ", line " << i << ": first field " << actual[i].fields[0] << " vs " << expected[i].fields[0];
+    }
+}
+
+TEST(LineFields, ExamplesOfTheFileFormat) {
+    struct Case {
+        const char* line;
+        double expected[6];
+    };
+    const Case cases[] = {
+        {"1.5 2.25 10 0.5 0.75 -4", {1.5, 2.25, 10, 0.5, 0.75, -4}},
+        {"1 2 3", {1, 2, 3, 0, 0, 0}},
+        {"1 2 abc 4 5 6", {1, 2, 0, 0, 0, 0}},
+        {"1,2,3,4,5,6", {1, 0, 0, 0, 0, 0}},
+        {"", {0, 0, 0, 0, 0, 0}},
+        {"x1 x2 F xx1 xx2 FF", {0, 0, 0, 0, 0, 0}},
+        {"  1 2 3 4 5 6\r", {1, 2, 3, 4, 5, 6}},
+        {"1 2 3 4 5 6 7 8", {1, 2, 3, 4, 5, 6}},
+        {"-0.875-0.75 1e 2", {-0.875, -0.75, 1, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        double f[6];
+        pulldist::parseLineFields(c.line, c.line + std::strlen(c.line), f);
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(f[k], c.expected[k]) << '"' << c.line << "\" field " << k;
+    }
+}
+
+TEST(Sample, DerivedInTheOrderOfTheColumns) {
+    const double f[6] = {1.5, 2.25, 10, 0.5, 0.75, -4};
+    const pulldist::Sample s = pulldist::sampleFromFields(f);
+    EXPECT_EQ(s.X1, 1);
+    EXPECT_EQ(s.X2, 1.5);
+    EXPECT_EQ(s.dX, 0.5);
+    EXPECT_EQ(s.work, 6.5);  // 0.75 * 10 + 0.25 * -4
+}
+
+TEST(BlockReader, AgreesWithTheNaiveReaderAtEveryBlockSize) {
+    TemporaryFolder folder;
+    const std::string cases[] = {
+        "1 2 3 4 5 6\n7 8 9 10 11 12\n",
+        "1 2 3 4 5 6\n7 8 9 10 11 12",  // no final line feed
+        "\n\n1.25 2.5\n\n",             // empty lines
+        "123456789.125 -0.5e-3 nan(abc) 0x1.8p1 inf 1e+\r\n",
+        std::string("1 2\0 3 4 5 6\n7 8 9\n", 19),  // a NUL hides the rest of its line
+        "   \t   \n        1e",
+        "1.5e",
+    };
+    for (const std::string& content : cases) {
+        writeFile(folder / "FR.txt", content);
+        for (std::size_t block : {1, 2, 3, 5, 7, 16, 1 << 20}) {
+            expectSameLines(scan(folder / "FR.txt", block), naiveScan(content),
+                            "block " + std::to_string(block) + " of \"" + content + "\"");
+        }
+    }
+}
+
+TEST(BlockReader, NulBytesAndLongLinesAtTinyBlockSizes) {
+    TemporaryFolder folder;
+    std::string content("1 2\0 3 4 5 6\n", 13);
+    content += std::string(5000, '7') + "." + std::string(3000, '1') + " 2 3\n";  // one number longer than a block
+    content += std::string(10000, ' ') + "1 2 3 4 5 6 " + std::string(20000, 'x') + "\n";
+    content += "nan(" + std::string(300, 'a') + ") -1\n";
+    writeFile(folder / "FR.txt", content);
+    for (std::size_t block : {1, 4, 64, 4096}) {
+        expectSameLines(scan(folder / "FR.txt", block), naiveScan(content), "block " + std::to_string(block));
+    }
+}
+
+TEST(BlockReader, RandomFilesAgreeWithTheNaiveReader) {
+    const std::uint64_t seed = 99;
+    std::mt19937_64 rng(seed);
+    TemporaryFolder folder;
+    const char* pieces[] = {"1.5", "-2.25", "1e", "1e+", "0x1p3", "inf", "nan", "12345678901234567890123", ".5",
+                            "5.", "+7", "abc", ",", " ", "  ", "\t", "\r", "\n", "\n", "\n", "-0.875-0.75", "\0"};
+    for (int round = 0; round < 200; ++round) {
+        std::string content;
+        const int n = static_cast<int>(rng() % 200);
+        for (int i = 0; i < n; ++i) {
+            const std::size_t k = rng() % (sizeof pieces / sizeof *pieces);
+            if (k == sizeof pieces / sizeof *pieces - 1) {
+                content.push_back('\0');
+            } else {
+                content += pieces[k];
+                if (rng() % 2) content += ' ';
+            }
+        }
+        writeFile(folder / "FR.txt", content);
+        const std::size_t block = 1 + rng() % 40;
+        expectSameLines(scan(folder / "FR.txt", block), naiveScan(content),
+                        "seed " + std::to_string(seed) + ", round " + std::to_string(round));
+        if (HasFailure()) return;
+    }
+}
+
+std::string progressOf(const std::string& content, std::int32_t stage) {
+    TemporaryFolder folder;
+    writeFile(folder / "FR.txt", content);
+    BinSet f, r;
+    xBinVectorCreator(1, 1, 1, 0, 1, f, 1);
+    xBinVectorCreator(1, 1, 1, 0, 1, r, 1);
+    xBinPrepare(f, r);
+    CapturedStream out;
+    pulldist::PassOptions options;
+    options.path = folder / "FR.txt";
+    options.progress = out.get();
+    if (stage == 1) {
+        readInput_BoundaryFinder(f, r, options);
+    } else {
+        readInput_sampler(f, r, stage, options);
+    }
+    return out.text();
+}
+
+std::string repeatLine(const std::string& line, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += line;
+    return s;
+}
+
+TEST(Progress, TenEqualLinesShowOneToTenPercent) {
+    std::string expected = "\nStage 1 --> Reading from FR.txt to determine minimum and maximum \n"
+                           " work and velocity values in each bin ....\n";
+    for (int p = 1; p <= 10; ++p) expected += "\r" + std::to_string(p) + "% read..... ";
+    EXPECT_EQ(progressOf(repeatLine("0 1 2 3 4 5\n", 10), 1), expected);
+}
+
+TEST(Progress, AThousandLinesReachAHundredPercentOnTheLast) {
+    std::string expected;
+    for (int p = 1; p <= 100; ++p) expected += "\rStage 4 -->  " + std::to_string(p) + "% read..... ";
+    EXPECT_EQ(progressOf(repeatLine("0 1 2 3 4 5\n", 1000), 4), expected);
+    // Without the last line feed the last line is one byte shorter: still 100 %.
+    std::string noFinalLineFeed = repeatLine("0 1 2 3 4 5\n", 1000);
+    noFinalLineFeed.pop_back();
+    EXPECT_EQ(progressOf(noFinalLineFeed, 4), expected);
+}
+
+TEST(Progress, ALongFirstLineRaisesThePercentageByOneOnly) {
+    EXPECT_EQ(progressOf(std::string(500, ' ') + "\n1\n", 2), "\rStage 2 -->  1% read..... \rStage 2 -->  2% read..... ");
+}
+
+TEST(Direction, ZeroStepsAreReverseInStageOneAndForwardLater) {
+    TemporaryFolder folder;
+    // Range 0 to 4 in one bin; the step 1 -> 1 has zero length, 1 -> 2 is forward, 2 -> 1.5 reverse.
+    writeFile(folder / "FR.txt", "1 1 0 0 0 0\n1 2 1 0 0 0\n2 1.5 -1 0 0 0\n");
+    BinSet f, r;
+    xBinVectorCreator(1, 2, 2, 0, 4, f, 1);
+    xBinVectorCreator(1, 2, 2, 0, 4, r, 1);
+    CapturedStream out;
+    pulldist::PassOptions options;
+    options.path = folder / "FR.txt";
+    options.progress = out.get();
+    const pulldist::PassCounts counts = readInput_BoundaryFinder(f, r, options);
+    EXPECT_EQ(counts.lines, 3);
+    EXPECT_EQ(counts.contained, 3);
+    EXPECT_EQ(f[0].vMin, 1);  // only the forward step
+    EXPECT_EQ(f[0].vMax, 1);
+    EXPECT_EQ(r[0].vMin, -0.5);  // the zero step and the reverse step
+    EXPECT_EQ(r[0].vMax, 0);
+
+    // Velocities over [-1, 1) in entries [-1, 0) and [0, 1); from stage 2 on the
+    // zero step is forward.
+    for (BinSet* set : {&f, &r}) {
+        (*set)[0].vMin = -1;
+        (*set)[0].vMax = 1;
+    }
+    xBinPrepare(f, r);
+    readInput_sampler(f, r, 2, options);
+    EXPECT_EQ(f[0].V[1].count, 1);  // the zero step; v 1 of the forward step lies on the upper edge
+    EXPECT_EQ(r[0].V[0].count, 1);
+    EXPECT_EQ(r[0].V[1].count, 0);
+}
+
+TEST(Direction, DownwardRangeFilesNegativeStepsForward) {
+    TemporaryFolder folder;
+    writeFile(folder / "FR.txt", "3 2.5 1 0 0 0\n2.5 3 1 0 0 0\n");
+    BinSet f, r;
+    xBinVectorCreator(1, 2, 2, 4, -4, f, 1);
+    xBinVectorCreator(1, 2, 2, 4, -4, r, 1);
+    CapturedStream out;
+    pulldist::PassOptions options;
+    options.path = folder / "FR.txt";
+    options.progress = out.get();
+    readInput_BoundaryFinder(f, r, options);
+    EXPECT_EQ(f[0].vMin, -0.5);
+    EXPECT_EQ(r[0].vMin, 0.5);
+}
+
+}  // namespace

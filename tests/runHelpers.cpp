@@ -1,0 +1,54 @@
+#include "runHelpers.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+
+#include "testFiles.h"
+
+namespace testing_support {
+
+RunResult runPulldist(const std::string& folder, const std::string& answers, int timeLimitSeconds) {
+    writeFile(folder + "/.answers", answers);
+    const std::string command = "cd '" + folder + "' && timeout -s KILL " + std::to_string(timeLimitSeconds) +
+                                " '" PULLDIST_EXE "' < .answers > .stdout 2> .stderr";
+    const int raw = std::system(command.c_str());
+    RunResult r;
+    if (WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
+    if (r.status == 137) r.status = -1;  // killed by the time limit
+    r.out = readFile(folder + "/.stdout");
+    r.err = readFile(folder + "/.stderr");
+    std::filesystem::remove(folder + "/.answers");
+    std::filesystem::remove(folder + "/.stdout");
+    std::filesystem::remove(folder + "/.stderr");
+    return r;
+}
+
+std::string maskSeconds(const std::string& text) {
+    return std::regex_replace(text, std::regex("And it took [0-9]+ seconds"), "And it took N seconds");
+}
+
+std::vector<std::string> filesBelow(const std::string& folder) {
+    std::vector<std::string> files;
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), folder).string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string firstDifference(const std::string& actual, const std::string& expected) {
+    std::size_t line = 1, start = 0, i = 0;
+    for (; i < actual.size() && i < expected.size() && actual[i] == expected[i]; ++i) {
+        if (actual[i] == '\n') ++line, start = i + 1;
+    }
+    if (i == actual.size() && i == expected.size()) return "no difference";
+    auto lineAt = [&](const std::string& s) {
+        const std::size_t end = s.find('\n', start);
+        return s.substr(start, std::min<std::size_t>(end == std::string::npos ? s.size() - start : end - start, 200));
+    };
+    return "line " + std::to_string(line) + ":\n  actual:   " + lineAt(actual) + "\n  expected: " + lineAt(expected);
+}
+
+}  // namespace testing_support

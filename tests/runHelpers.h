@@ -1,0 +1,28 @@
+// Running the built pulldist as a user would: in a folder of its own, with
+// answers piped on standard input, under a time limit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct RunResult {
+    int status = -1;  // exit status, or -1 when killed by the time limit or a signal
+    std::string out;
+    std::string err;
+};
+
+// Runs pulldist in `folder` with `answers` on standard input.
+RunResult runPulldist(const std::string& folder, const std::string& answers, int timeLimitSeconds = 60);
+
+// The "And it took N seconds" figure depends on the clock.
+std::string maskSeconds(const std::string& stdoutText);
+
+// All regular files below `folder`, as paths relative to it, sorted.
+std::vector<std::string> filesBelow(const std::string& folder);
+
+// Where two texts first differ, for a readable failure message.
+std::string firstDifference(const std::string& actual, const std::string& expected);
+
+}  // namespace testing_support
