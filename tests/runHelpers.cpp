@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 
 #include "testFiles.h"
 
@@ -25,7 +24,15 @@ RunResult runPulldist(const std::string& folder, const std::string& answers, int
 }
 
 std::string maskSeconds(const std::string& text) {
-    return std::regex_replace(text, std::regex("And it took [0-9]+ seconds"), "And it took N seconds");
+    const std::string before = "And it took ";
+    std::string masked = text;
+    for (std::size_t at = masked.find(before); at != std::string::npos; at = masked.find(before, at + 1)) {
+        const std::size_t digits = at + before.size();
+        std::size_t end = digits;
+        while (end < masked.size() && masked[end] >= '0' && masked[end] <= '9') ++end;
+        if (end > digits && masked.compare(end, 8, " seconds") == 0) masked.replace(digits, end - digits, "N");
+    }
+    return masked;
 }
 
 std::vector<std::string> filesBelow(const std::string& folder) {

@@ -1,0 +1,101 @@
+// Fuzz target for the trajectory line parser: any bytes, read as one line
+// whole and in pieces, must give exactly what strtod gives on the same line
+// (bits and count), and never a read outside the line (AddressSanitizer
+// watches the exact-size copy).
+//
+// Built with clang's libFuzzer when available; otherwise main() below feeds
+// seeded random lines for a given number of seconds.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "lineScanner.h"
+
+namespace {
+
+void expectedFields(const std::string& line, double out[6]) {
+    const char* p = line.c_str();  // a NUL in the line ends what strtod sees, as in c_str()
+    for (int k = 0; k < 6; ++k) {
+        char* stop = nullptr;
+        out[k] = std::strtod(p, &stop);
+        if (stop == p) {
+            for (; k < 6; ++k) out[k] = 0;
+            return;
+        }
+        p = stop;
+    }
+}
+
+void check(const double actual[6], const double expected[6], const std::string& line, const char* how) {
+    if (std::memcmp(actual, expected, 6 * sizeof(double)) != 0) {
+        std::fprintf(stderr, "line parser disagrees with strtod (%s) on %zu bytes:\n", how, line.size());
+        for (int k = 0; k < 6; ++k) std::fprintf(stderr, "  field %d: %a vs %a\n", k, actual[k], expected[k]);
+        std::abort();
+    }
+}
+
+void runOne(const std::uint8_t* data, std::size_t size) {
+    std::string line(reinterpret_cast<const char*>(data), size);
+    line = line.substr(0, line.find('\n'));  // one line: it ends before any line feed
+    double expected[6];
+    expectedFields(line, expected);
+
+    // Whole, from a heap block of exactly the line's size.
+    std::unique_ptr<char[]> exact(new char[line.size() + 1]);
+    std::memcpy(exact.get(), line.data(), line.size());
+    double whole[6];
+    pulldist::parseLineFields(exact.get(), exact.get() + line.size(), whole);
+    check(whole, expected, line, "whole");
+
+    // In pieces whose lengths come from the data itself.
+    pulldist::LinePieces pieces;
+    pieces.start();
+    std::size_t at = 0;
+    std::size_t step = 1 + (size > 0 ? data[0] % 7 : 0);
+    while (at < line.size()) {
+        const std::size_t n = std::min(step, line.size() - at);
+        std::unique_ptr<char[]> piece(new char[n]);
+        std::memcpy(piece.get(), line.data() + at, n);
+        pieces.append(piece.get(), piece.get() + n);
+        at += n;
+        step = 1 + (step * 5 + at) % 11;
+    }
+    double pieced[6];
+    pieces.finish(pieced);
+    check(pieced, expected, line, "in pieces");
+}
+
+}  // namespace
+
+#ifdef PULLDIST_LIBFUZZER
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    runOne(data, size);
+    return 0;
+}
+#else
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 10;
+    const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
+    std::mt19937_64 rng(seed);
+    const char alphabet[] = "0123456789.eE+-xXpPinfaINFAty(),_ \t\v\f\r\0q";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    std::uint64_t runs = 0;
+    std::string line;
+    while (std::chrono::steady_clock::now() < end) {
+        for (int i = 0; i < 1000; ++i, ++runs) {
+            line.clear();
+            const std::size_t n = rng() % 80;
+            for (std::size_t k = 0; k < n; ++k) line.push_back(alphabet[rng() % (sizeof alphabet - 1)]);
+            runOne(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
+        }
+    }
+    std::printf("line parser agreed with strtod on %llu random lines (seed %llu)\n",
+                static_cast<unsigned long long>(runs), static_cast<unsigned long long>(seed));
+    return 0;
+}
+#endif

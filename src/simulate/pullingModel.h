@@ -1,0 +1,57 @@
+// A model pulling experiment with a known answer: Brownian dynamics of one
+// coordinate x in a tilted double well, coupled by a stiff harmonic spring to
+// a pulling point lambda that moves back and forth at constant speed.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace pullsim {
+
+constexpr double boltzmannKcalPerMolK = 0.0019872041;
+
+struct Potential {
+    double barrier = 2.0;    // kcal/mol, height of the barrier between the wells
+    double center = 5.0;     // Å, position of the barrier
+    double halfWidth = 1.5;  // Å, distance of each well from the barrier
+    double tilt = 0.3;       // kcal/mol/Å, linear tilt
+
+    // U(x) = barrier ((x - c)^2 / w^2 - 1)^2 + tilt (x - c), in kcal/mol.
+    double energy(double x) const;
+    // -dU/dx, in kcal/mol/Å.
+    double force(double x) const;
+};
+
+struct Pulling {
+    double from = 2.5;          // Å, where lambda starts and returns to
+    double to = 7.5;            // Å, where lambda turns back
+    double speed = 100.0;       // Å/ns
+    int cycles = 5;             // there-and-back sweeps
+    double spring = 20.0;       // kcal/mol/Å^2
+    double timeStepFs = 2.0;    // fs
+    double diffusion = 0.1;     // Å^2/ps
+    double temperature = 300.0; // K
+    std::uint64_t seed = 1;
+};
+
+// The free energy of the pulling coordinate: G(lambda) = -kT ln of the
+// integral over x of exp(-(U(x) + k/2 (x - lambda)^2) / kT), by the trapezoid
+// rule on a grid much finer than the spring's thermal width.
+double exactPmf(const Potential& u, const Pulling& p, double lambda);
+
+// Gaussian numbers from a 64-bit generator by the Box-Muller method, spelled
+// out here so that a seed gives the same trajectory with every standard library.
+class Gaussian {
+public:
+    explicit Gaussian(std::uint64_t seed) : state_(seed ? seed : 0x9e3779b97f4a7c15ULL) {}
+    double next();
+
+private:
+    std::uint64_t nextBits();
+    double uniform();  // in (0, 1)
+    std::uint64_t state_;
+    bool haveSpare_ = false;
+    double spare_ = 0;
+};
+
+}  // namespace pullsim
