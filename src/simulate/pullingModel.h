@@ -25,8 +25,8 @@ struct Potential {
 struct Pulling {
     double from = 2.5;          // Å, where lambda starts and returns to
     double to = 7.5;            // Å, where lambda turns back
-    double speed = 100.0;       // Å/ns
-    int cycles = 5;             // there-and-back sweeps
+    double speed = 20.0;        // Å/ns
+    int cycles = 4;             // there-and-back sweeps
     double spring = 20.0;       // kcal/mol/Å^2
     double timeStepFs = 2.0;    // fs
     double diffusion = 0.1;     // Å^2/ps
