@@ -53,13 +53,15 @@ constexpr std::size_t defaultBlockSize = std::size_t{1} << 20;
 template <class OnLine>
 void scanLines(int fd, const std::string& fileName, OnLine&& onLine,
                std::size_t blockSize = defaultBlockSize) {
-    std::vector<char> block(blockSize);
+    // Zeroed room after the block: the plain-line parser reads whole words
+    // up to 7 bytes past a line's end.
+    std::vector<char> block(blockSize + 16);
     LinePieces pieces;
     bool inLine = false;
     std::int64_t lineLength = 0;
     double fields[fieldsPerLine];
     for (;;) {
-        const ssize_t n = ::read(fd, block.data(), block.size());
+        const ssize_t n = ::read(fd, block.data(), blockSize);
         if (n < 0) {
             if (errno == EINTR) continue;
             throw UserError("cannot read " + fileName + ": " + std::strerror(errno));
@@ -83,7 +85,7 @@ void scanLines(int fd, const std::string& fileName, OnLine&& onLine,
                 inLine = false;
                 lineLength = 0;
             } else {
-                parseLineFields(p, nl, fields);
+                if (!parsePlainLine(p, nl, fields)) parseLineFields(p, nl, fields);
                 onLine(static_cast<std::int64_t>(nl - p), fields);
             }
             p = nl + 1;

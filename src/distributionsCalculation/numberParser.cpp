@@ -10,7 +10,7 @@
 namespace pulldist {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 bool isHexDigit(char c) { return isDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
 
@@ -26,39 +26,77 @@ enum class Fast { done, noNumber, tooHard };
 // correctly rounded IEEE operation on exact operands gives the correctly
 // rounded result, the same as strtod. Six-decimal coordinates and forces as
 // simulation engines write them all take this path.
-Fast parseSimpleDecimal(const char* s, const char* end, double& magnitude, const char*& stop) {
-    std::uint64_t mantissa = 0;
-    int significant = 0;
-    int fractionDigits = 0;
-    bool anyDigit = false;
-    const char* p = s;
-    for (; p < end && isDigit(*p); ++p) {
-        anyDigit = true;
-        if (mantissa == 0 && *p == '0') continue;
-        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-        ++significant;
+constexpr std::uint64_t powersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// Eight characters at a time: how many of them, from the first, are digits,
+// and their value. The first character sits in the lowest byte.
+inline void eightAtATime(const char* p, int& count, std::uint64_t& value) {
+    std::uint64_t chunk;
+    std::memcpy(&chunk, p, sizeof chunk);
+    const std::uint64_t t = chunk ^ 0x3030303030303030ULL;  // digits become 0 to 9
+    const std::uint64_t notDigit =
+        (((t & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | t) & 0x8080808080808080ULL;
+    count = notDigit ? __builtin_ctzll(notDigit) >> 3 : 8;
+    if (count == 0) {
+        value = 0;
+        return;
     }
-    if (p < end && *p == '.') {
-        ++p;
-        for (; p < end && isDigit(*p); ++p) {
-            anyDigit = true;
-            ++fractionDigits;
-            if (mantissa == 0 && *p == '0') continue;
-            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-            ++significant;
+    // The digits moved to the top bytes, zeros below them, then combined in
+    // pairs, fours and eights.
+    std::uint64_t v = t << (8 * (8 - count));
+    v = v * 10 + (v >> 8);
+    v = (((v & 0x000000FF000000FFULL) * 0x000F424000000064ULL) +
+         (((v >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL)) >> 32;
+    value = v;
+}
+constexpr bool wordAtATime = true;
+#else
+inline void eightAtATime(const char*, int& count, std::uint64_t& value) { count = 0, value = 0; }
+constexpr bool wordAtATime = false;
+#endif
+
+// Appends the digits at p to the mantissa; returns where they end. The
+// mantissa wraps beyond 20 digits, which the caller then refuses by count.
+inline const char* takeDigits(const char* p, const char* end, std::uint64_t& mantissa) {
+    if (wordAtATime) {
+        while (end - p >= 8) {
+            int count;
+            std::uint64_t value;
+            eightAtATime(p, count, value);
+            mantissa = mantissa * powersOfTen[count] + value;
+            p += count;
+            if (count < 8) return p;
         }
     }
-    if (!anyDigit) return Fast::noNumber;
-    if (significant > 19) return Fast::tooHard;
+    while (p < end && isDigit(*p)) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+    return p;
+}
+
+inline Fast parseSimpleDecimal(const char* s, const char* end, double& magnitude, const char*& stop) {
+    // Leading zeros count as digits here: numbers with so many of them that
+    // the count passes 19 take the general path, which handles them exactly.
+    std::uint64_t mantissa = 0;
+    const char* p = takeDigits(s, end, mantissa);
+    std::ptrdiff_t digits = p - s;
+    std::ptrdiff_t fractionDigits = 0;
+    if (p < end && *p == '.') {
+        const char* fraction = ++p;
+        p = takeDigits(p, end, mantissa);
+        fractionDigits = p - fraction;
+        digits += fractionDigits;
+    }
+    if (digits == 0) return Fast::noNumber;
+    if (digits > 19) return Fast::tooHard;
     int exponent = 0;
     if (p < end && (*p | 0x20) == 'e') {
         const char* q = p + 1;
         bool negative = false;
         if (q < end && (*q == '+' || *q == '-')) negative = *q++ == '-';
         if (q < end && isDigit(*q)) {
-            int digits = 0;
+            int exponentDigits = 0;
             for (; q < end && isDigit(*q); ++q) {
-                if (++digits > 4) return Fast::tooHard;
+                if (++exponentDigits > 4) return Fast::tooHard;
                 exponent = exponent * 10 + (*q - '0');
             }
             if (negative) exponent = -exponent;
@@ -66,7 +104,7 @@ Fast parseSimpleDecimal(const char* s, const char* end, double& magnitude, const
         }
         // Without a digit the 'e' is not part of the number.
     }
-    exponent -= fractionDigits;
+    exponent -= static_cast<int>(fractionDigits);
     if (mantissa > (std::uint64_t{1} << 53)) return Fast::tooHard;
     const double m = static_cast<double>(mantissa);
     if (mantissa == 0) {
@@ -144,6 +182,60 @@ const char* parseNumber(const char* begin, const char* end, double& value) {
         // Overflow and underflow: strtod gives infinity or the rounded subnormal.
     }
     return parseWithStrtod(begin, token, end, value);
+}
+
+bool parsePlainLine(const char* p, const char* end, double fields[6]) {
+    if (!wordAtATime) return false;
+    for (int k = 0; k < 6; ++k) {
+        while (p < end && isNumberSpace(*p)) ++p;
+        if (p >= end) return false;
+        const bool negative = *p == '-';
+        p += negative ? 1 : 0;
+        int count;
+        std::uint64_t value;
+        eightAtATime(p, count, value);
+        if (count == 0 || count == 8) return false;
+        std::uint64_t mantissa = value;
+        int digits = count;
+        int fractionDigits = 0;
+        p += count;
+        if (*p == '.') {
+            ++p;
+            eightAtATime(p, count, value);
+            if (count == 8) return false;
+            mantissa = mantissa * powersOfTen[count] + value;
+            digits += count;
+            fractionDigits = count;
+            p += count;
+        }
+        int exponent = 0;
+        if ((*p | 0x20) == 'e') {
+            const char* q = p + 1;
+            const bool negativeExponent = *q == '-';
+            if (*q == '+' || *q == '-') ++q;
+            if (!isDigit(*q)) return false;  // "1e", "1e+": the general path stops before the e
+            for (int exponentDigits = 0; isDigit(*q); ++q) {
+                if (++exponentDigits > 3) return false;
+                exponent = exponent * 10 + (*q - '0');
+            }
+            exponent = negativeExponent ? -exponent : exponent;
+            p = q;
+        }
+        // Whatever follows starts the next number, as it does for strtod.
+        exponent -= fractionDigits;
+        if (digits > 19 || mantissa > (std::uint64_t{1} << 53)) return false;
+        const double m = static_cast<double>(mantissa);
+        double magnitude;
+        if (exponent >= 0 && exponent <= 22) {
+            magnitude = m * exactPowersOfTen[exponent];
+        } else if (exponent < 0 && exponent >= -22) {
+            magnitude = m / exactPowersOfTen[-exponent];
+        } else {
+            return false;
+        }
+        fields[k] = negative ? -magnitude : magnitude;
+    }
+    return true;
 }
 
 namespace {

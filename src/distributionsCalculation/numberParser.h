@@ -13,6 +13,14 @@ inline bool isNumberSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r');
 // `begin`: the parse does not advance, not even over white space.
 const char* parseNumber(const char* begin, const char* end, double& value);
 
+// The six numbers of a line in their common form, when every one of them is
+// a plain decimal of at most 19 digits (optional minus sign, optional
+// fraction and exponent) that one exactly rounded operation converts. Returns
+// false, leaving the line to parseNumber, for anything else. The byte at
+// `end` must be readable and no digit (the line feed), and so must the 7
+// bytes after it, since digits are taken eight at a time.
+bool parsePlainLine(const char* begin, const char* end, double fields[6]);
+
 // Whether a text could still grow into a longer number: a prefix, taken
 // character by character, of some complete number that strtod accepts. A
 // reader that sees a block end in the middle of a number uses it to decide

@@ -2,22 +2,49 @@
 // stage-1 ranges, and counting the step into the histograms of later stages.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
 #include "binRecords.h"
 
 // floor(q) as a signed 32-bit index, or nothing when q is not a number or its
-// floor lies outside the 32-bit range.
-std::optional<std::int32_t> floorIndex(double q);
+// floor lies outside the 32-bit range. Inside that range truncation is exact,
+// and stepping down once for negative non-integers gives the floor, without a
+// call into the maths library on the hot path.
+inline std::optional<std::int32_t> floorIndex(double q) {
+    // The negated test rejects NaN as well as floors beyond either end.
+    if (!(q >= -2147483648.0 && q < 2147483648.0)) return std::nullopt;
+    std::int64_t t = static_cast<std::int64_t>(q);
+    if (static_cast<double>(t) > q) t -= 1;
+    return static_cast<std::int32_t>(t);
+}
+
+// Whether the step from X1 to X2 lies strictly inside bin b, for bins laid out
+// either way; a bin of zero or not-a-number width holds nothing.
+inline bool containsStep(const xBin& b, double X1, double X2) {
+    if (b.binSize > 0) return X1 > b.xi && X1 < b.xf && X2 > b.xi && X2 < b.xf;
+    if (b.binSize < 0) return X1 < b.xi && X1 > b.xf && X2 < b.xi && X2 > b.xf;
+    return false;
+}
 
 // The position bin that wholly contains the step from X1 to X2, or nullptr.
 // Only X1 locates the bin; the strict containment test then requires both
 // ends inside that one bin. An empty set rejects every step.
-xBin* locateSample(BinSet& bin, double X1, double X2);
+inline xBin* locateSample(BinSet& bin, double X1, double X2) {
+    if (bin.empty()) return nullptr;
+    const xBin& first = bin.front();
+    const auto i = floorIndex((X1 - first.xi) / first.binSize);
+    if (!i || *i < 0 || static_cast<std::size_t>(*i) >= bin.size()) return nullptr;
+    xBin& candidate = bin[static_cast<std::size_t>(*i)];
+    return containsStep(candidate, X1, X2) ? &candidate : nullptr;
+}
 
 // |binSize / dX| * work: the step's work extrapolated to the whole bin width.
-double scaledWorkOf(const xBin& located, double dX, double work);
+// The magnitude is taken of the width ratio alone; the sign is the work's.
+inline double scaledWorkOf(const xBin& located, double dX, double work) {
+    return std::fabs(located.binSize / dX) * work;
+}
 
 void velocityBoundariesDeterminator(BinSet& bin, double X1, double X2);
 void workBoundariesDeterminator(BinSet& bin, double X1, double X2, double work);

@@ -101,6 +101,23 @@ PassCounts readingPass(BinSet& forward, BinSet& reverse, std::int32_t stage, boo
     const double direction =
         forward.empty() ? std::numeric_limits<double>::quiet_NaN() : forward.front().binSize;
     PassCounts counts;
+    // Samples are filed a batch at a time, in the order of the lines: the
+    // divisions of neighbouring samples then overlap instead of waiting on the
+    // parse of the next line. The batch has a fixed size, whatever the file.
+    struct Pending {
+        double X1, X2, work;
+        bool isForward;
+    };
+    constexpr std::size_t batchSize = 512;
+    Pending batch[batchSize];
+    std::size_t pending = 0;
+    auto fileBatch = [&] {
+        for (std::size_t k = 0; k < pending; ++k) {
+            const Pending& p = batch[k];
+            counts.contained += perSample(p.isForward ? forward : reverse, p.X1, p.X2, p.work) ? 1 : 0;
+        }
+        pending = 0;
+    };
     scanLines(
         file.fd(), options.path,
         [&](std::int64_t lineLength, const double fields[fieldsPerLine]) {
@@ -109,10 +126,12 @@ PassCounts readingPass(BinSet& forward, BinSet& reverse, std::int32_t stage, boo
             const double product = direction * s.dX;
             // NaN fails both tests and goes to reverse.
             const bool isForward = forwardWhenZero ? product >= 0 : product > 0;
-            counts.contained += perSample(isForward ? forward : reverse, s.X1, s.X2, s.work) ? 1 : 0;
+            batch[pending++] = Pending{s.X1, s.X2, s.work, isForward};
+            if (pending == batchSize) fileBatch();
             ++counts.lines;
         },
         options.blockSize);
+    fileBatch();
     return counts;
 }
 

@@ -1,0 +1,102 @@
+// The number parser alone, against strtod, on the forms of a trajectory file.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "distributionsCalculation.h"
+
+namespace {
+
+std::vector<std::string> tokens(const char* format, int count) {
+    std::vector<std::string> t;
+    for (int i = 0; i < count; ++i) {
+        char text[64];
+        std::snprintf(text, sizeof text, format, (i * 7919 % 100003) / 997.0 - 40.0);
+        t.emplace_back(text);
+    }
+    return t;
+}
+
+void parseWith(benchmark::State& state, const char* format, bool useStrtod) {
+    const std::vector<std::string> t = tokens(format, 4096);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::string& s = t[i++ & 4095];
+        double v;
+        if (useStrtod) {
+            v = std::strtod(s.c_str(), nullptr);
+        } else {
+            pulldist::parseNumber(s.data(), s.data() + s.size(), v);
+        }
+        benchmark::DoNotOptimize(v);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void SixDecimalsParser(benchmark::State& s) { parseWith(s, "%.6f", false); }
+void SixDecimalsStrtod(benchmark::State& s) { parseWith(s, "%.6f", true); }
+void ExponentFormParser(benchmark::State& s) { parseWith(s, "%.6e", false); }
+void ExponentFormStrtod(benchmark::State& s) { parseWith(s, "%.6e", true); }
+void SeventeenDigitsParser(benchmark::State& s) { parseWith(s, "%.17g", false); }
+void SeventeenDigitsStrtod(benchmark::State& s) { parseWith(s, "%.17g", true); }
+
+BENCHMARK(SixDecimalsParser);
+BENCHMARK(SixDecimalsStrtod);
+BENCHMARK(ExponentFormParser);
+BENCHMARK(ExponentFormStrtod);
+BENCHMARK(SeventeenDigitsParser);
+BENCHMARK(SeventeenDigitsStrtod);
+
+// Writing the result files of a run with 1,000 position bins and 200 work and
+// velocity bins each.
+void WriteResultFiles(benchmark::State& state) {
+    BinSet f, r;
+    xBinVectorCreator(1000, 200, 200, 0, 0.05, f, 2e-6);
+    xBinVectorCreator(1000, 200, 200, 0, 0.05, r, 2e-6);
+    for (BinSet* set : {&f, &r}) {
+        for (xBin& b : *set) {
+            b.vMin = -123.456789;
+            b.vMax = 234.5678901;
+            b.wMin = -3.14159;
+            b.wMax = 2.718281828;
+        }
+    }
+    xBinPrepare(f, r);
+    for (BinSet* set : {&f, &r}) {
+        for (xBin& b : *set) {
+            for (std::size_t j = 0; j < b.V.size(); ++j) {
+                b.V[j].count = static_cast<std::int64_t>(j * 37 % 101);
+                b.V[j].work = 0.1 * static_cast<double>(j) + 0.333;
+                b.V[j].weight = 0.7 + 0.001 * static_cast<double>(j);
+                b.W[j].count = static_cast<std::int64_t>(j * 53 % 97);
+            }
+            b.wMean = 0.123456789;
+            b.SDwMean = 0.00123456789;
+            b.wSkewness = -0.3333333;
+        }
+    }
+    char pattern[] = "/tmp/pulldist-bench-XXXXXX";
+    const std::string folder = ::mkdtemp(pattern);
+    char previous[4096];
+    if (!::getcwd(previous, sizeof previous) || ::chdir(folder.c_str()) != 0) {
+        state.SkipWithError("cannot enter a temporary folder");
+        return;
+    }
+    for (auto _ : state) {
+        int failures = outputVelocityDistributions(f, r);
+        failures += outputWorkDistributions(f, r);
+        failures += workMeansOutputter(f, r);
+        if (failures) state.SkipWithError("result files could not be written");
+    }
+    if (::chdir(previous) != 0) state.SkipWithError("cannot return to the working folder");
+    std::system(("rm -rf '" + folder + "'").c_str());
+}
+BENCHMARK(WriteResultFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,58 @@
+// Times the parts of one reading pass over a trajectory file: the block read
+// and line parse alone, then whole stage-1 and counting passes.
+//   passTimer FR.txt
+#include <chrono>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "distributionsCalculation.h"
+
+namespace {
+double secondsOf(void (*what)(const char*), const char* path) {
+    const auto start = std::chrono::steady_clock::now();
+    what(path);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double checksum = 0;
+
+void parseOnly(const char* path) {
+    const int fd = ::open(path, O_RDONLY);
+    pulldist::scanLines(fd, path, [](std::int64_t, const double f[6]) { checksum += f[0] + f[5]; });
+    ::close(fd);
+}
+
+BinSet f, r;
+
+void stageOne(const char* path) {
+    pulldist::PassOptions options;
+    options.path = path;
+    options.progress = std::fopen("/dev/null", "w");
+    readInput_BoundaryFinder(f, r, options);
+    xBinPrepare(f, r);
+    std::fclose(options.progress);
+}
+
+void counting(const char* path) {
+    pulldist::PassOptions options;
+    options.path = path;
+    options.progress = std::fopen("/dev/null", "w");
+    readInput_sampler(f, r, 2, options);
+    std::fclose(options.progress);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: passTimer FR.txt\n");
+        return 2;
+    }
+    xBinVectorCreator(190, 200, 200, 2, 0.2, f, 2e-6);
+    xBinVectorCreator(190, 200, 200, 2, 0.2, r, 2e-6);
+    std::printf("read and parse only: %.3f s\n", secondsOf(parseOnly, argv[1]));
+    std::printf("stage-1 pass:        %.3f s\n", secondsOf(stageOne, argv[1]));
+    std::printf("counting pass:       %.3f s\n", secondsOf(counting, argv[1]));
+    return checksum == 12345 ? 1 : 0;
+}
