@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <filesystem>
 #include <limits>
 #include <set>
@@ -26,6 +28,22 @@ TEST(NumberText, EighteenSignificantDigitsAsPrintfRendersThem) {
     for (const Case& c : cases) EXPECT_EQ(pulldist::formatReal(c.value), c.text);
     const double zero = 0;
     EXPECT_EQ(pulldist::formatReal(zero / zero), "-nan");
+}
+
+TEST(NumberText, AgreesWithPrintfOnRandomDoubles) {
+    const std::uint64_t seed = 42;
+    std::mt19937_64 rng(seed);
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint64_t bits = rng();
+        double x;
+        std::memcpy(&x, &bits, sizeof x);
+        if (i % 2) x = static_cast<double>(rng() % 2000001) / static_cast<double>(1 + rng() % 4096) - 500;
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.18g", x);
+        ASSERT_EQ(pulldist::formatReal(x), expected) << "seed " << seed << ", value " << i;
+        std::snprintf(expected, sizeof expected, "%.6g", x);
+        ASSERT_EQ(pulldist::formatBound(x, 6), expected) << "seed " << seed << ", value " << i;
+    }
 }
 
 BinSet binsFrom(std::vector<std::pair<double, double>> bounds) {

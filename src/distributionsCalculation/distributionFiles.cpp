@@ -2,21 +2,20 @@
 
 namespace {
 
-using pulldist::formatReal;
+using pulldist::RowText;
 
 // Mean scaled work of a velocity entry, each sample weighted by the fraction
 // of the bin width its step covered; 0 where nothing was counted.
 double meanWork(const velocityBin& e) { return e.weight > 0 ? e.work / e.weight : 0; }
 
-std::string velocityRow(const velocityBin& F, const velocityBin& R) {
-    return formatReal((F.vMin + F.vMax) / 2) + "  " + formatReal(meanWork(F)) + "   " +
-           std::to_string(F.count) + "  " + formatReal((R.vMin + R.vMax) / 2) + "  " +
-           formatReal(meanWork(R)) + "   " + std::to_string(R.count) + "\n";
+const std::string& velocityRow(RowText& row, const velocityBin& F, const velocityBin& R) {
+    return row.real((F.vMin + F.vMax) / 2).text("  ").real(meanWork(F)).text("   ").count(F.count).text("  ")
+        .real((R.vMin + R.vMax) / 2).text("  ").real(meanWork(R)).text("   ").count(R.count).line();
 }
 
-std::string workRow(const workBin& F, const workBin& R) {
-    return formatReal((F.wMin + F.wMax) / 2) + "  " + std::to_string(F.count) + "   " +
-           formatReal((R.wMin + R.wMax) / 2) + "  " + std::to_string(R.count) + "\n";
+const std::string& workRow(RowText& row, const workBin& F, const workBin& R) {
+    return row.real((F.wMin + F.wMax) / 2).text("  ").count(F.count).text("   ").real((R.wMin + R.wMax) / 2)
+        .text("  ").count(R.count).line();
 }
 
 // Writes one file per position bin into `directory`, forward and reverse
@@ -27,12 +26,13 @@ int writeDistributions(const char* directory, const char* header, const BinSet& 
     if (!pulldist::makeResultDirectory(directory)) return static_cast<int>(forward.size());
     const std::vector<std::string> names = pulldist::binFileNames(forward);
     int failures = 0;
+    RowText text;
     for (std::size_t i = 0; i < forward.size(); ++i) {
         pulldist::ResultFile file(std::string(directory) + "/" + names[i]);
         file.row(header);
         const auto& F = histogram(forward[i]);
         const auto& R = histogram(reverse[i]);
-        for (std::size_t j = 0; j < F.size(); ++j) file.row(row(F[j], R[j]));
+        for (std::size_t j = 0; j < F.size(); ++j) file.row(row(text, F[j], R[j]));
         if (!file.close()) ++failures;
     }
     return failures;

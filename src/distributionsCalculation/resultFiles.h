@@ -2,6 +2,7 @@
 // per position bin, and the summary with the two PMF estimates.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +15,21 @@ namespace pulldist {
 std::string formatReal(double value);
 // Number text of the file names: %.6g, or more digits where needed (below).
 std::string formatBound(double value, int significantDigits);
+
+// One row of a result file, built in place: reals as formatReal writes them,
+// counts as plain integers, separators as given.
+class RowText {
+public:
+    RowText& real(double value);
+    RowText& count(std::int64_t value);
+    RowText& text(const char* separator);
+    // The row with its line feed; the next row starts empty.
+    const std::string& line();
+
+private:
+    std::string row_;
+    bool ended_ = false;
+};
 
 // "Bin_<xi>_to_<xf>_Angstrom.txt" for every position bin, bounds with 6
 // significant digits. Where bins would share a name, each of them gets the
