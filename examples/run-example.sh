@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds pulldist, simulates a pulling run with a known PMF (or, with
-# --bundled, takes the small run kept in examples/), analyses it in a scratch
-# folder with the answers in examples/answers.txt, and draws the plots.
+# Builds pulldist, takes the small simulated pulling run kept in examples/
+# (or, with --simulate, simulates a longer one with pulldist-simulate), analyses
+# it in a scratch folder with the answers in examples/answers.txt, and draws
+# the plots with the exact PMF of the model beside the estimates.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -12,10 +13,10 @@ cmake --build build -j "$(nproc)" --target pulldist pulldist-simulate > /dev/nul
 scratch="$top/run/example"
 rm -rf "$scratch"
 mkdir -p "$scratch"
-if [ "${1:-}" = "--bundled" ]; then
-  cp examples/FR.txt examples/exactPMF.txt "$scratch"/
-else
+if [ "${1:-}" = "--simulate" ]; then
   ./build/pulldist-simulate --dir "$scratch"
+else
+  cp examples/FR.txt examples/exactPMF.txt "$scratch"/
 fi
 cp examples/answers.txt "$scratch"/
 
