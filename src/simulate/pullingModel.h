@@ -28,8 +28,8 @@ struct Pulling {
     double speed = 20.0;        // Å/ns
     int cycles = 4;             // there-and-back sweeps
     double spring = 20.0;       // kcal/mol/Å^2
-    double timeStepFs = 2.0;    // fs
-    double diffusion = 0.1;     // Å^2/ps
+    double timeStepFs = 10.0;   // fs
+    double diffusion = 1.0;     // Å^2/ps
     double temperature = 300.0; // K
     std::uint64_t seed = 1;
 };
