@@ -52,6 +52,18 @@ void runOne(const std::uint8_t* data, std::size_t size) {
     pulldist::parseLineFields(exact.get(), exact.get() + line.size(), whole);
     check(whole, expected, line, "whole");
 
+    // The plain-line fast path, as the block reader calls it: the line feed
+    // after the line and then 15 more bytes, digits on purpose, and nothing
+    // beyond them.
+    std::unique_ptr<char[]> padded(new char[line.size() + 16]);
+    std::memcpy(padded.get(), line.data(), line.size());
+    padded[line.size()] = '\n';
+    std::memset(padded.get() + line.size() + 1, '7', 15);
+    double plain[6];
+    if (pulldist::parsePlainLine(padded.get(), padded.get() + line.size(), plain)) {
+        check(plain, expected, line, "plain line");
+    }
+
     // In pieces whose lengths come from the data itself.
     pulldist::LinePieces pieces;
     pieces.start();

@@ -112,6 +112,7 @@ TEST(BlockReader, AgreesWithTheNaiveReaderAtEveryBlockSize) {
         std::string("1 2\0 3 4 5 6\n7 8 9\n", 19),  // a NUL hides the rest of its line
         "   \t   \n        1e",
         "1.5e",
+        "1 2 3 4 5 -0x1.28p2\n0 0 0 0 0 0x10\n1 2 3 4 5 6e\n",  // hexadecimal and a bare e at the end of a line
     };
     for (const std::string& content : cases) {
         writeFile(folder / "FR.txt", content);

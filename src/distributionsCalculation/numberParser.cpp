@@ -191,20 +191,21 @@ bool parsePlainLine(const char* p, const char* end, double fields[6]) {
         if (p >= end) return false;
         const bool negative = *p == '-';
         p += negative ? 1 : 0;
-        int count;
-        std::uint64_t value;
-        eightAtATime(p, count, value);
-        if (count == 0 || count == 8) return false;
-        std::uint64_t mantissa = value;
-        int digits = count;
+        // Whole parts are short: a plain loop beats the word at a time there.
+        const char* integerStart = p;
+        std::uint64_t mantissa = 0;
+        while (isDigit(*p)) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+        const std::ptrdiff_t integerDigits = p - integerStart;
+        if (integerDigits == 0 || integerDigits > 8) return false;
+        if (*p == 'x' || *p == 'X') return false;  // "0x...": hexadecimal, for strtod
         int fractionDigits = 0;
-        p += count;
         if (*p == '.') {
             ++p;
+            int count;
+            std::uint64_t value;
             eightAtATime(p, count, value);
             if (count == 8) return false;
             mantissa = mantissa * powersOfTen[count] + value;
-            digits += count;
             fractionDigits = count;
             p += count;
         }
@@ -223,7 +224,7 @@ bool parsePlainLine(const char* p, const char* end, double fields[6]) {
         }
         // Whatever follows starts the next number, as it does for strtod.
         exponent -= fractionDigits;
-        if (digits > 19 || mantissa > (std::uint64_t{1} << 53)) return false;
+        // At most 8 + 7 digits: the mantissa is an exact double.
         const double m = static_cast<double>(mantissa);
         double magnitude;
         if (exponent >= 0 && exponent <= 22) {
@@ -233,7 +234,11 @@ bool parsePlainLine(const char* p, const char* end, double fields[6]) {
         } else {
             return false;
         }
-        fields[k] = negative ? -magnitude : magnitude;
+        // The sign bit set without a branch; -0 stays -0.
+        std::uint64_t bits;
+        std::memcpy(&bits, &magnitude, sizeof bits);
+        bits |= static_cast<std::uint64_t>(negative) << 63;
+        std::memcpy(&fields[k], &bits, sizeof bits);
     }
     return true;
 }
