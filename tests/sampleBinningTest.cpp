@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <limits>
 
 #include "distributionsCalculation.h"
@@ -75,7 +78,9 @@ TEST(Lookup, EmptySetOrZeroWidthBinsRejectEverything) {
     workBoundariesDeterminator(empty, 1, 1.5, 2);
     velocityCounter(empty, 1, 1.5, 2);
     workCounter(empty, 1, 1.5, 2);
-    EXPECT_FALSE(countSample(empty, 1, 1.5, 2));
+    const StepSample step{1, 1.5, 2, true};
+    EXPECT_EQ(countBatch(empty, empty, &step, 1), 0);
+    EXPECT_EQ(widenRangesOfBatch(empty, empty, &step, 1), 0);
 
     BinSet flat;
     xBinVectorCreator(3, 2, 2, 1, 0, flat, 1);
@@ -157,9 +162,12 @@ TEST(Counters, HistogramRangesAreHalfOpen) {
 
 TEST(Counters, AccumulateWorkWeightAndRunningSums) {
     BinSet set = countingSet();
-    countSample(set, 1, 2, 1.5);      // v 1, weight 0.25, scaled work 6: inside V, outside W
-    countSample(set, 2.5, 3.5, -0.5);  // v 1, weight 0.25, scaled work -2: the same
-    countSample(set, 1, 1.5, 0.375);   // v 0.5, weight 0.125, scaled work 3
+    for (const auto& step : {std::array<double, 3>{1, 2, 1.5},  // v 1, weight 0.25, scaled work 6: inside V, outside W
+                             std::array<double, 3>{2.5, 3.5, -0.5},  // v 1, weight 0.25, scaled work -2: the same
+                             std::array<double, 3>{1, 1.5, 0.375}}) {  // v 0.5, weight 0.125, scaled work 3
+        velocityCounter(set, step[0], step[1], step[2]);
+        workCounter(set, step[0], step[1], step[2]);
+    }
     const velocityBin& e = set[0].V[2];
     EXPECT_EQ(e.count, 2);
     EXPECT_EQ(e.work, 1.0);  // unscaled works, the negative one included
@@ -173,7 +181,8 @@ TEST(Counters, AccumulateWorkWeightAndRunningSums) {
 
 TEST(Counters, StepOfZeroLengthIsCountedInVelocityOnly) {
     BinSet set = countingSet();
-    countSample(set, 2, 2, 1);
+    velocityCounter(set, 2, 2, 1);
+    workCounter(set, 2, 2, 1);
     EXPECT_EQ(set[0].V[0].count, 1);
     EXPECT_EQ(set[0].V[0].weight, 0);
     EXPECT_EQ(set[0].tsCount, 0);
@@ -186,9 +195,65 @@ TEST(Counters, ZeroWidthHistogramCountsNothing) {
     set[0].wMin = set[0].wMax = 1;
     set[0].velocityVectorGenerator();
     set[0].workVectorGenerator();
-    countSample(set, 1, 2, 0.25);  // v 1, scaled work 1: quotients 0 / 0
+    velocityCounter(set, 1, 2, 0.25);  // v 1, scaled work 1: quotients 0 / 0
+    workCounter(set, 1, 2, 0.25);
     for (const velocityBin& v : set[0].V) EXPECT_EQ(v.count, 0);
     EXPECT_EQ(set[0].tsCount, 0);
+}
+
+// Every field of two sets, bit for bit.
+bool sameBins(const BinSet& a, const BinSet& b) {
+    auto same = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const xBin& x = a[i];
+        const xBin& y = b[i];
+        if (!same(x.vMin, y.vMin) || !same(x.vMax, y.vMax) || !same(x.wMin, y.wMin) || !same(x.wMax, y.wMax) ||
+            !same(x.wMean, y.wMean) || x.tsCount != y.tsCount || x.V.size() != y.V.size() || x.W.size() != y.W.size()) {
+            return false;
+        }
+        for (std::size_t j = 0; j < x.V.size(); ++j) {
+            if (x.V[j].count != y.V[j].count || !same(x.V[j].work, y.V[j].work) || !same(x.V[j].weight, y.V[j].weight)) {
+                return false;
+            }
+        }
+        for (std::size_t j = 0; j < x.W.size(); ++j) {
+            if (x.W[j].count != y.W[j].count || !same(x.W[j].weight, y.W[j].weight)) return false;
+        }
+    }
+    return true;
+}
+
+TEST(Batches, FileStepsExactlyAsTheOperationsDoOneByOne) {
+    const std::uint64_t seed = 3;
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> position(-0.5, 10.5), step(-0.3, 0.3), work(-2, 2);
+    std::vector<StepSample> steps;
+    for (int i = 0; i < 5000; ++i) {
+        const double X1 = position(rng);
+        // Some steps of zero length, with no work: their NaN scaled work must
+        // change nothing (with work it would stretch the range to infinity).
+        const bool still = i % 50 == 0;
+        const double X2 = still ? X1 : X1 + step(rng);
+        steps.push_back({X1, X2, still ? 0.0 : i % 7 == 0 ? -0.0 : work(rng), i % 3 != 0});
+    }
+    BinSet f = makeSet(10, 0, 7, 9, 11, 2e-6), r = f;  // a downward range of 7 bins
+    BinSet f1 = f, r1 = r;
+    EXPECT_GT(widenRangesOfBatch(f, r, steps.data(), steps.size()), 1000);
+    for (const StepSample& s : steps) {
+        velocityBoundariesDeterminator(s.isForward ? f1 : r1, s.X1, s.X2);
+        workBoundariesDeterminator(s.isForward ? f1 : r1, s.X1, s.X2, s.work);
+    }
+    ASSERT_TRUE(sameBins(f, f1) && sameBins(r, r1)) << "range finding, seed " << seed;
+    xBinPrepare(f, r);
+    xBinPrepare(f1, r1);
+    countBatch(f, r, steps.data(), steps.size());
+    for (const StepSample& s : steps) {
+        velocityCounter(s.isForward ? f1 : r1, s.X1, s.X2, s.work);
+        workCounter(s.isForward ? f1 : r1, s.X1, s.X2, s.work);
+    }
+    EXPECT_TRUE(sameBins(f, f1) && sameBins(r, r1)) << "counting, seed " << seed;
+    EXPECT_GT(f[3].tsCount, 0);
 }
 
 }  // namespace

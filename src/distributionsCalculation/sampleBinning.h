@@ -52,8 +52,17 @@ void workBoundariesDeterminator(BinSet& bin, double X1, double X2, double work);
 void velocityCounter(BinSet& bin, double X1, double X2, double work);
 void workCounter(BinSet& bin, double X1, double X2, double work);
 
-// The stage-1 and counting passes apply both operations of their stage to one
-// step; these do the same with a single lookup. They return whether the step
-// lay wholly inside a position bin.
-bool widenRanges(BinSet& bin, double X1, double X2, double work);
-bool countSample(BinSet& bin, double X1, double X2, double work);
+// One step of a reading pass with the direction it was filed under.
+struct StepSample {
+    double X1, X2, work;
+    bool isForward;
+};
+
+// The stage-1 and counting passes apply both operations of their stage to
+// every step of a batch, with exactly the result of calling the two range
+// finders, or the two counters, on each step in turn: first every step is
+// located and its values and histogram entries computed, which reads only
+// what these operations never change, then the changes are made in the order
+// of the steps. Returns how many steps lay wholly inside a position bin.
+std::int64_t widenRangesOfBatch(BinSet& forward, BinSet& reverse, const StepSample* steps, std::size_t n);
+std::int64_t countBatch(BinSet& forward, BinSet& reverse, const StepSample* steps, std::size_t n);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "sampleBinning.h"
@@ -25,11 +26,31 @@ void workBoundariesDeterminator(BinSet& bin, double X1, double X2, double work) 
     if (xBin* b = locateSample(bin, X1, X2)) widenWorkRange(*b, X2 - X1, work);
 }
 
-bool widenRanges(BinSet& bin, double X1, double X2, double work) {
-    xBin* b = locateSample(bin, X1, X2);
-    if (!b) return false;
-    const double dX = X2 - X1;
-    widenVelocityRange(*b, dX);
-    widenWorkRange(*b, dX, work);
-    return true;
+std::int64_t widenRangesOfBatch(BinSet& forward, BinSet& reverse, const StepSample* steps, std::size_t n) {
+    struct Planned {
+        xBin* bin;
+        double v, scaledWork;
+    };
+    constexpr std::size_t most = 512;
+    Planned plan[most];
+    std::int64_t contained = 0;
+    for (std::size_t from = 0; from < n; from += most) {
+        const std::size_t count = std::min(most, n - from);
+        for (std::size_t k = 0; k < count; ++k) {
+            const StepSample& s = steps[from + k];
+            xBin* b = locateSample(s.isForward ? forward : reverse, s.X1, s.X2);
+            const double dX = s.X2 - s.X1;
+            plan[k] = {b, b ? dX / b->dt : 0, b ? scaledWorkOf(*b, dX, s.work) : 0};
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            xBin* b = plan[k].bin;
+            if (!b) continue;
+            ++contained;
+            if (plan[k].v > b->vMax) b->vMax = plan[k].v;
+            if (plan[k].v < b->vMin) b->vMin = plan[k].v;
+            if (plan[k].scaledWork > b->wMax) b->wMax = plan[k].scaledWork;
+            if (plan[k].scaledWork < b->wMin) b->wMin = plan[k].scaledWork;
+        }
+    }
+    return contained;
 }

@@ -89,10 +89,10 @@ void writeStageOneHeader(std::FILE* out) {
 
 // One pass: every line becomes a sample that goes to `forward` when the step
 // points the way the bin index grows (`forwardWhenZero` decides a step of
-// zero length) and to `reverse` otherwise, where `perSample` files it.
-template <class PerSample>
+// zero length) and to `reverse` otherwise, where `fileSteps` files it.
+template <class FileSteps>
 PassCounts readingPass(BinSet& forward, BinSet& reverse, std::int32_t stage, bool forwardWhenZero,
-                       const PassOptions& options, PerSample perSample) {
+                       const PassOptions& options, FileSteps fileSteps) {
     TrajectoryFile file(options.path);
     if (stage == 1) writeStageOneHeader(options.progress);
     ProgressLine progress(options.progress, file.size(), stage);
@@ -101,21 +101,14 @@ PassCounts readingPass(BinSet& forward, BinSet& reverse, std::int32_t stage, boo
     const double direction =
         forward.empty() ? std::numeric_limits<double>::quiet_NaN() : forward.front().binSize;
     PassCounts counts;
-    // Samples are filed a batch at a time, in the order of the lines: the
-    // divisions of neighbouring samples then overlap instead of waiting on the
+    // Samples are filed a batch at a time, in the order of the lines, so that
+    // the divisions of neighbouring samples overlap instead of waiting on the
     // parse of the next line. The batch has a fixed size, whatever the file.
-    struct Pending {
-        double X1, X2, work;
-        bool isForward;
-    };
     constexpr std::size_t batchSize = 512;
-    Pending batch[batchSize];
+    StepSample batch[batchSize];
     std::size_t pending = 0;
     auto fileBatch = [&] {
-        for (std::size_t k = 0; k < pending; ++k) {
-            const Pending& p = batch[k];
-            counts.contained += perSample(p.isForward ? forward : reverse, p.X1, p.X2, p.work) ? 1 : 0;
-        }
+        counts.contained += fileSteps(forward, reverse, batch, pending);
         pending = 0;
     };
     scanLines(
@@ -126,7 +119,7 @@ PassCounts readingPass(BinSet& forward, BinSet& reverse, std::int32_t stage, boo
             const double product = direction * s.dX;
             // NaN fails both tests and goes to reverse.
             const bool isForward = forwardWhenZero ? product >= 0 : product > 0;
-            batch[pending++] = Pending{s.X1, s.X2, s.work, isForward};
+            batch[pending++] = StepSample{s.X1, s.X2, s.work, isForward};
             if (pending == batchSize) fileBatch();
             ++counts.lines;
         },
@@ -187,10 +180,10 @@ std::int64_t file_size() {
 
 pulldist::PassCounts readInput_BoundaryFinder(BinSet& forward, BinSet& reverse,
                                               const pulldist::PassOptions& options) {
-    return pulldist::readingPass(forward, reverse, 1, false, options, widenRanges);
+    return pulldist::readingPass(forward, reverse, 1, false, options, widenRangesOfBatch);
 }
 
 pulldist::PassCounts readInput_sampler(BinSet& forward, BinSet& reverse, std::int32_t stage,
                                        const pulldist::PassOptions& options) {
-    return pulldist::readingPass(forward, reverse, stage, true, options, countSample);
+    return pulldist::readingPass(forward, reverse, stage, true, options, countBatch);
 }
