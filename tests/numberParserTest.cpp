@@ -111,7 +111,7 @@ TEST(NumberParser, RandomTokensAgreeWithStrtod) {
     const std::uint64_t seed = 20261222;
     std::mt19937_64 rng(seed);
     int failures = 0;
-    for (int i = 0; i < 1000000 && failures < 10; ++i) {
+    for (int i = 0; i < 2000000 && failures < 10; ++i) {
         const std::string t = randomToken(rng);
         const auto result = agreesWithStrtod(t);
         if (!result) {
