@@ -44,6 +44,41 @@ void ExponentFormStrtod(benchmark::State& s) { parseWith(s, "%.6e", true); }
 void SeventeenDigitsParser(benchmark::State& s) { parseWith(s, "%.17g", false); }
 void SeventeenDigitsStrtod(benchmark::State& s) { parseWith(s, "%.17g", true); }
 
+// Whole trajectory lines of six six-decimal numbers, as the reading pass
+// parses them, against six strtod calls; items are numbers.
+void wholeLines(benchmark::State& state, bool useStrtod) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 4096; ++i) {
+        char text[160];
+        const double a = (i * 7919 % 100003) / 997.0;
+        std::snprintf(text, sizeof text, "%.6f %.6f %.6f %.6f %.6f %.6f", 20 + a / 50, 20.01 + a / 50, a - 50, 17 + a / 90,
+                      17.001 + a / 90, 50 - a);
+        lines.emplace_back(std::string(text) + '\n' + std::string(16, '\0'));
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::string& line = lines[i++ & 4095];
+        const char* end = line.data() + line.find('\n');
+        double f[6];
+        if (useStrtod) {
+            const char* p = line.c_str();
+            for (double& v : f) {
+                char* stop = nullptr;
+                v = std::strtod(p, &stop);
+                p = stop;
+            }
+        } else {
+            pulldist::parsePlainLine(line.data(), end, f);
+        }
+        benchmark::DoNotOptimize(f);
+    }
+    state.SetItemsProcessed(state.iterations() * 6);
+}
+void LineOfSixParser(benchmark::State& s) { wholeLines(s, false); }
+void LineOfSixStrtod(benchmark::State& s) { wholeLines(s, true); }
+BENCHMARK(LineOfSixParser);
+BENCHMARK(LineOfSixStrtod);
+
 BENCHMARK(SixDecimalsParser);
 BENCHMARK(SixDecimalsStrtod);
 BENCHMARK(ExponentFormParser);

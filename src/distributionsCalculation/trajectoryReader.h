@@ -8,6 +8,7 @@
 #include <string>
 
 #include "binRecords.h"
+#include "lineScanner.h"
 
 namespace pulldist {
 
@@ -58,7 +59,7 @@ struct PassCounts {
 struct PassOptions {
     std::string path = trajectoryFileName;
     std::FILE* progress = stdout;
-    std::size_t blockSize = std::size_t{1} << 20;
+    std::size_t blockSize = defaultBlockSize;
 };
 
 }  // namespace pulldist
