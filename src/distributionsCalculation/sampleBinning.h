@@ -66,3 +66,19 @@ struct StepSample {
 // of the steps. Returns how many steps lay wholly inside a position bin.
 std::int64_t widenRangesOfBatch(BinSet& forward, BinSet& reverse, const StepSample* steps, std::size_t n);
 std::int64_t countBatch(BinSet& forward, BinSet& reverse, const StepSample* steps, std::size_t n);
+
+// The two phases of the batch operations: plan(step) for a run of steps,
+// reading only, then apply(plan, step) in the order of the steps, which
+// returns whether the step lay in a position bin.
+template <class Plan, class PlanStep, class Apply>
+std::int64_t inTwoPhases(const StepSample* steps, std::size_t n, PlanStep plan, Apply apply) {
+    constexpr std::size_t run = 512;
+    Plan plans[run];
+    std::int64_t contained = 0;
+    for (std::size_t from = 0; from < n; from += run) {
+        const std::size_t count = n - from < run ? n - from : run;
+        for (std::size_t k = 0; k < count; ++k) plans[k] = plan(steps[from + k]);
+        for (std::size_t k = 0; k < count; ++k) contained += apply(plans[k], steps[from + k]) ? 1 : 0;
+    }
+    return contained;
+}
