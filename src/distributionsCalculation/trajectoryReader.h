@@ -41,12 +41,13 @@ public:
 
 private:
     void advance();
+    std::int64_t nextThreshold() const;
 
     std::FILE* out_;
     std::int64_t fileSize_;
     std::int64_t current_ = 1;
-    std::int64_t nextShown_;  // smallest `current_` whose percentage exceeds `percent_`
     std::int32_t percent_ = 0;
+    std::int64_t nextShown_;  // smallest `current_` whose percentage exceeds `percent_`
     std::int32_t stage_;
 };
 
