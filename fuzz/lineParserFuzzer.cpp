@@ -63,6 +63,11 @@ void runOne(const std::uint8_t* data, std::size_t size) {
     if (pulldist::parsePlainLine(padded.get(), padded.get() + line.size(), plain)) {
         check(plain, expected, line, "plain line");
     }
+    double first[6], second[6];
+    const int both = pulldist::parsePlainLines(padded.get(), padded.get() + line.size(), padded.get(),
+                                               padded.get() + line.size(), first, second);
+    if (both & 1) check(first, expected, line, "first of two plain lines");
+    if (both & 2) check(second, expected, line, "second of two plain lines");
 
     // In pieces whose lengths come from the data itself.
     pulldist::LinePieces pieces;

@@ -60,6 +60,7 @@ void scanLines(int fd, const std::string& fileName, OnLine&& onLine,
     bool inLine = false;
     std::int64_t lineLength = 0;
     double fields[fieldsPerLine];
+    double secondFields[fieldsPerLine];
     for (;;) {
         const ssize_t n = ::read(fd, block.data(), blockSize);
         if (n < 0) {
@@ -84,10 +85,25 @@ void scanLines(int fd, const std::string& fileName, OnLine&& onLine,
                 onLine(lineLength + (nl - p), fields);
                 inLine = false;
                 lineLength = 0;
-            } else {
-                if (!parsePlainLine(p, nl, fields)) parseLineFields(p, nl, fields);
-                onLine(static_cast<std::int64_t>(nl - p), fields);
+                p = nl + 1;
+                continue;
             }
+            // Two whole lines in the block are parsed side by side.
+            const char* next = nl + 1;
+            const char* nl2 =
+                next < end ? static_cast<const char*>(std::memchr(next, '\n', static_cast<std::size_t>(end - next)))
+                           : nullptr;
+            if (nl2) {
+                const int plain = parsePlainLines(p, nl, next, nl2, fields, secondFields);
+                if (!(plain & 1)) parseLineFields(p, nl, fields);
+                if (!(plain & 2)) parseLineFields(next, nl2, secondFields);
+                onLine(static_cast<std::int64_t>(nl - p), fields);
+                onLine(static_cast<std::int64_t>(nl2 - next), secondFields);
+                p = nl2 + 1;
+                continue;
+            }
+            if (!parsePlainLine(p, nl, fields)) parseLineFields(p, nl, fields);
+            onLine(static_cast<std::int64_t>(nl - p), fields);
             p = nl + 1;
         }
     }

@@ -184,63 +184,82 @@ const char* parseNumber(const char* begin, const char* end, double& value) {
     return parseWithStrtod(begin, token, end, value);
 }
 
-bool parsePlainLine(const char* p, const char* end, double fields[6]) {
+namespace {
+// One number of a plain line: reads it at p, moves p past it. False when the
+// number is not in the plain form.
+inline bool plainNumber(const char*& p, const char* end, double& field) {
     if (!wordAtATime) return false;
+    while (p < end && isNumberSpace(*p)) ++p;
+    if (p >= end) return false;
+    const bool negative = *p == '-';
+    p += negative ? 1 : 0;
+    // Whole parts are short: a plain loop beats the word at a time there.
+    const char* integerStart = p;
+    std::uint64_t mantissa = 0;
+    while (isDigit(*p)) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+    const std::ptrdiff_t integerDigits = p - integerStart;
+    if (integerDigits == 0 || integerDigits > 8) return false;
+    if (*p == 'x' || *p == 'X') return false;  // "0x...": hexadecimal, for strtod
+    int fractionDigits = 0;
+    if (*p == '.') {
+        ++p;
+        int count;
+        std::uint64_t value;
+        eightAtATime(p, count, value);
+        if (count == 8) return false;
+        mantissa = mantissa * powersOfTen[count] + value;
+        fractionDigits = count;
+        p += count;
+    }
+    int exponent = 0;
+    if ((*p | 0x20) == 'e') {
+        const char* q = p + 1;
+        const bool negativeExponent = *q == '-';
+        if (*q == '+' || *q == '-') ++q;
+        if (!isDigit(*q)) return false;  // "1e", "1e+": the general path stops before the e
+        for (int exponentDigits = 0; isDigit(*q); ++q) {
+            if (++exponentDigits > 3) return false;
+            exponent = exponent * 10 + (*q - '0');
+        }
+        exponent = negativeExponent ? -exponent : exponent;
+        p = q;
+    }
+    // Whatever follows starts the next number, as it does for strtod.
+    // At most 8 + 7 digits: the mantissa is an exact double.
+    exponent -= fractionDigits;
+    const double m = static_cast<double>(mantissa);
+    double magnitude;
+    if (exponent >= 0 && exponent <= 22) {
+        magnitude = m * exactPowersOfTen[exponent];
+    } else if (exponent < 0 && exponent >= -22) {
+        magnitude = m / exactPowersOfTen[-exponent];
+    } else {
+        return false;
+    }
+    // The sign bit set without a branch; -0 stays -0.
+    std::uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    bits |= static_cast<std::uint64_t>(negative) << 63;
+    std::memcpy(&field, &bits, sizeof bits);
+    return true;
+}
+}  // namespace
+
+bool parsePlainLine(const char* p, const char* end, double fields[6]) {
     for (int k = 0; k < 6; ++k) {
-        while (p < end && isNumberSpace(*p)) ++p;
-        if (p >= end) return false;
-        const bool negative = *p == '-';
-        p += negative ? 1 : 0;
-        // Whole parts are short: a plain loop beats the word at a time there.
-        const char* integerStart = p;
-        std::uint64_t mantissa = 0;
-        while (isDigit(*p)) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
-        const std::ptrdiff_t integerDigits = p - integerStart;
-        if (integerDigits == 0 || integerDigits > 8) return false;
-        if (*p == 'x' || *p == 'X') return false;  // "0x...": hexadecimal, for strtod
-        int fractionDigits = 0;
-        if (*p == '.') {
-            ++p;
-            int count;
-            std::uint64_t value;
-            eightAtATime(p, count, value);
-            if (count == 8) return false;
-            mantissa = mantissa * powersOfTen[count] + value;
-            fractionDigits = count;
-            p += count;
-        }
-        int exponent = 0;
-        if ((*p | 0x20) == 'e') {
-            const char* q = p + 1;
-            const bool negativeExponent = *q == '-';
-            if (*q == '+' || *q == '-') ++q;
-            if (!isDigit(*q)) return false;  // "1e", "1e+": the general path stops before the e
-            for (int exponentDigits = 0; isDigit(*q); ++q) {
-                if (++exponentDigits > 3) return false;
-                exponent = exponent * 10 + (*q - '0');
-            }
-            exponent = negativeExponent ? -exponent : exponent;
-            p = q;
-        }
-        // Whatever follows starts the next number, as it does for strtod.
-        exponent -= fractionDigits;
-        // At most 8 + 7 digits: the mantissa is an exact double.
-        const double m = static_cast<double>(mantissa);
-        double magnitude;
-        if (exponent >= 0 && exponent <= 22) {
-            magnitude = m * exactPowersOfTen[exponent];
-        } else if (exponent < 0 && exponent >= -22) {
-            magnitude = m / exactPowersOfTen[-exponent];
-        } else {
-            return false;
-        }
-        // The sign bit set without a branch; -0 stays -0.
-        std::uint64_t bits;
-        std::memcpy(&bits, &magnitude, sizeof bits);
-        bits |= static_cast<std::uint64_t>(negative) << 63;
-        std::memcpy(&fields[k], &bits, sizeof bits);
+        if (!plainNumber(p, end, fields[k])) return false;
     }
     return true;
+}
+
+int parsePlainLines(const char* a, const char* aEnd, const char* b, const char* bEnd, double fa[6], double fb[6]) {
+    // Two independent chains of work side by side: the processor overlaps them.
+    bool okA = true, okB = true;
+    for (int k = 0; k < 6; ++k) {
+        okA = okA && plainNumber(a, aEnd, fa[k]);
+        okB = okB && plainNumber(b, bEnd, fb[k]);
+    }
+    return (okA ? 1 : 0) | (okB ? 2 : 0);
 }
 
 namespace {

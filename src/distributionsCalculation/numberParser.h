@@ -21,6 +21,11 @@ const char* parseNumber(const char* begin, const char* end, double& value);
 // bytes after it, since digits are taken eight at a time.
 bool parsePlainLine(const char* begin, const char* end, double fields[6]);
 
+// The same for two lines at once, each with the same conditions; bit 0 of
+// the result tells whether the first line was plain, bit 1 the second.
+int parsePlainLines(const char* firstBegin, const char* firstEnd, const char* secondBegin, const char* secondEnd,
+                    double first[6], double second[6]);
+
 // Whether a text could still grow into a longer number: a prefix, taken
 // character by character, of some complete number that strtod accepts. A
 // reader that sees a block end in the middle of a number uses it to decide
