@@ -3,7 +3,9 @@
 #include <map>
 #include <set>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "resultFiles.h"
 
@@ -59,12 +61,14 @@ std::vector<std::string> binFileNames(const BinSet& bins) {
 }
 
 ResultFile::ResultFile(std::string path) : path_(std::move(path)) {
-    file_ = std::fopen(path_.c_str(), "w");
-    if (!file_) fail("cannot open");
+    do {
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) fail("cannot open");
 }
 
 ResultFile::~ResultFile() {
-    if (file_) std::fclose(file_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 void ResultFile::fail(const char* what) {
@@ -73,16 +77,27 @@ void ResultFile::fail(const char* what) {
 }
 
 void ResultFile::row(const std::string& text) {
-    if (failed_ || !file_) return;
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) {
-        fail("cannot write");
+    if (failed_ || fd_ < 0) return;
+    // Each row goes to the file as soon as it is complete.
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            fail("cannot write");
+            return;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
     }
 }
 
 bool ResultFile::close() {
-    if (file_) {
-        const int status = std::fclose(file_);
-        file_ = nullptr;
+    if (fd_ >= 0) {
+        const int status = ::close(fd_);
+        fd_ = -1;
         if (status != 0) fail("cannot write");
     }
     return !failed_;

@@ -37,9 +37,10 @@ private:
 // to all 17 digits are told apart by their index.
 std::vector<std::string> binFileNames(const BinSet& bins);
 
-// One result file, written row by row with a flush after each row. The first
-// failure (open, write, close) is reported on standard error with the file
-// name and the reason; later writes to that file are dropped.
+// One result file, written row by row, each row handed to the system as soon
+// as it is complete. The first failure (open, write, close) is reported on
+// standard error with the file name and the reason; later writes to that file
+// are dropped.
 class ResultFile {
 public:
     explicit ResultFile(std::string path);
@@ -54,7 +55,7 @@ private:
     void fail(const char* what);
 
     std::string path_;
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
     bool failed_ = false;
 };
 
