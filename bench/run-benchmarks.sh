@@ -51,19 +51,22 @@ run=$(python3 -c "print('%.3f' % ($t1 - $t0))")
 naive=$(seconds "$bin/bench/naiveReader" "$data/FR.txt")
 wcl=$(seconds wc -l "$data/FR.txt")
 
+passes=$("$bin/bench/passTimer" "$data/FR.txt")
 echo
 echo "File: $data/FR.txt, $lines lines, $size bytes"
-"$bin/bench/passTimer" "$data/FR.txt"
-python3 - "$size" "$run" "$naive" "$wcl" <<'PY'
-import sys
-size, run, naive, wc = (float(x) for x in sys.argv[1:])
-per_pass = run / 3
+echo "$passes"
+python3 - "$size" "$run" "$naive" "$wcl" "$passes" <<'PY'
+import re, sys
+size, run, naive, wc = (float(x) for x in sys.argv[1:5])
+passes = dict(re.findall(r"^(\S[^:]*):\s+([0-9.]+) s", sys.argv[5], re.M))
+stage1, counting = float(passes["stage-1 pass"]), float(passes["counting pass"])
 mb = size / 1e6
-print("whole 3-stage run of pulldist:   %.3f s, %.3f s per pass (result files included), %.0f MB/s" % (run, per_pass, mb / per_pass))
-print("naive getline + strtod pass:     %.3f s, %.0f MB/s" % (naive, mb / naive))
+print("whole 3-stage run of pulldist:    %.3f s (three passes and the result files)" % run)
+for name, t in (("stage-1 pass", stage1), ("counting pass", counting)):
+    print("%-32s  %.3f s, %.0f MB/s: %.2f times as fast as the naive pass, %.1f times as slow as wc -l"
+          % (name + ":", t, mb / t, naive / t, t / wc))
+print("naive getline + strtod pass:      %.3f s, %.0f MB/s" % (naive, mb / naive))
 print("wc -l (reading the bytes at all): %.3f s, %.0f MB/s" % (wc, mb / wc))
-print("pulldist pass vs naive pass:     %.2f times as fast" % (naive / per_pass))
-print("pulldist pass vs wc -l:          %.1f times as slow" % (per_pass / wc))
 PY
 echo "peak resident memory, 10 MB file: $(peak_kib FR-10MB.txt) KiB"
 echo "peak resident memory, 1 GB file:  $(peak_kib FR-1GB.txt) KiB"
