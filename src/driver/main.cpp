@@ -11,8 +11,6 @@
 
 namespace {
 
-std::string checkFinite(double, const void*) { return {}; }
-
 std::string checkDifferentEnd(double xFin, const void* context) {
     const double xInit = *static_cast<const double*>(context);
     if (xFin == xInit) return "a final value different from the initial value";
@@ -33,16 +31,16 @@ int run() {
     pulldist::checkTrajectoryFile(pulldist::trajectoryFileName);
     pulldist::Dialogue dialogue(stdin, stdout, ::isatty(STDIN_FILENO) == 1);
 
-    double dt = 2.0;
     dialogue.lineEnd();
-    const double xInit = dialogue.askReal("Enter the initial value of the range of reaction coordinate:  ", checkFinite);
+    const double xInit = dialogue.askReal("Enter the initial value of the range of reaction coordinate:  ");
     const double xFin =
         dialogue.askReal("Enter the final value of the range of reaction coordinate:  ", checkDifferentEnd, &xInit);
     const std::int32_t numberOfBins = dialogue.askWhole(
         "How many bins do you want along this range of reaction coordinate?  ", checkAtLeastOne, "position bin");
-    dt = dialogue.askReal("Enter the length of the time-step used for this simulation (in femtoseconds): ",
-                          checkPositiveTimeStep);
-    dt *= 1e-6;  // femtoseconds to nanoseconds
+    // The time step is asked in femtoseconds and kept in nanoseconds.
+    const double dt = dialogue.askReal("Enter the length of the time-step used for this simulation (in femtoseconds): ",
+                                       checkPositiveTimeStep) *
+                      1e-6;
     const std::int32_t numberOfWorkBins = dialogue.askWhole(
         "Enter the desired number of work bins for each position bin: ", checkAtLeastOne, "work bin");
     const std::int32_t numberOfVelocityBins = dialogue.askWhole(
