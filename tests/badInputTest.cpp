@@ -179,9 +179,7 @@ TEST(TrajectoryBetweenPasses, AFileThatShrinksOrGrowsIsReadAsItIsNow) {
     xBinVectorCreator(2, 2, 2, 0, 1, f, 0.015625);
     xBinVectorCreator(2, 2, 2, 0, 1, r, 0.015625);
     CapturedStream progress;
-    pulldist::PassOptions options;
-    options.path = folder / "FR.txt";
-    options.progress = progress.get();
+    const pulldist::PassOptions options = passOver(folder / "FR.txt", progress);
     EXPECT_EQ(readInput_BoundaryFinder(f, r, options).lines, 3);
     xBinPrepare(f, r);
     writeFile(folder / "FR.txt", "0.25 0.5 1 0 0 0\n");

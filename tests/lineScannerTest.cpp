@@ -15,6 +15,7 @@ namespace {
 
 using testing_support::CapturedStream;
 using testing_support::TemporaryFolder;
+using testing_support::passOver;
 using testing_support::writeFile;
 
 struct Line {
@@ -169,9 +170,7 @@ std::string progressOf(const std::string& content, std::int32_t stage) {
     xBinVectorCreator(1, 1, 1, 0, 1, r, 1);
     xBinPrepare(f, r);
     CapturedStream out;
-    pulldist::PassOptions options;
-    options.path = folder / "FR.txt";
-    options.progress = out.get();
+    const pulldist::PassOptions options = passOver(folder / "FR.txt", out);
     if (stage == 1) {
         readInput_BoundaryFinder(f, r, options);
     } else {
@@ -215,9 +214,7 @@ TEST(Direction, ZeroStepsAreReverseInStageOneAndForwardLater) {
     xBinVectorCreator(1, 2, 2, 0, 4, f, 1);
     xBinVectorCreator(1, 2, 2, 0, 4, r, 1);
     CapturedStream out;
-    pulldist::PassOptions options;
-    options.path = folder / "FR.txt";
-    options.progress = out.get();
+    const pulldist::PassOptions options = passOver(folder / "FR.txt", out);
     const pulldist::PassCounts counts = readInput_BoundaryFinder(f, r, options);
     EXPECT_EQ(counts.lines, 3);
     EXPECT_EQ(counts.contained, 3);
@@ -246,9 +243,7 @@ TEST(Direction, DownwardRangeFilesNegativeStepsForward) {
     xBinVectorCreator(1, 2, 2, 4, -4, f, 1);
     xBinVectorCreator(1, 2, 2, 4, -4, r, 1);
     CapturedStream out;
-    pulldist::PassOptions options;
-    options.path = folder / "FR.txt";
-    options.progress = out.get();
+    const pulldist::PassOptions options = passOver(folder / "FR.txt", out);
     readInput_BoundaryFinder(f, r, options);
     EXPECT_EQ(f[0].vMin, -0.5);
     EXPECT_EQ(r[0].vMin, 0.5);

@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include "trajectoryReader.h"
+
 namespace testing_support {
 
 class TemporaryFolder {
@@ -65,5 +67,13 @@ public:
 private:
     std::FILE* file_;
 };
+
+// A reading pass over `path` whose progress line goes to `progress`.
+inline pulldist::PassOptions passOver(const std::string& path, const CapturedStream& progress) {
+    pulldist::PassOptions options;
+    options.path = path;
+    options.progress = progress.get();
+    return options;
+}
 
 }  // namespace testing_support
