@@ -39,9 +39,11 @@ int main(int argc, char** argv) {
         if (next > 40) direction = -1;
         if (next < 2) direction = 1;
         if (i % 5 == 4) {  // every fifth line in exponent form
-            std::fprintf(out, "%.6e %.6e %.6e %.6e %.6e %.6e\n", g2 + separation, g2 + next, f, g2, g2 + 0.0001 * uniform(), -f);
+            std::fprintf(out, "%.6e %.6e %.6e %.6e %.6e %.6e\n", g2 + separation, g2 + next, f, g2,
+                         g2 + 0.0001 * uniform(), -f);
         } else {
-            std::fprintf(out, "%.6f %.6f %.6f %.6f %.6f %.6f\n", g2 + separation, g2 + next, f, g2, g2 + 0.0001 * uniform(), -f);
+            std::fprintf(out, "%.6f %.6f %.6f %.6f %.6f %.6f\n", g2 + separation, g2 + next, f, g2,
+                         g2 + 0.0001 * uniform(), -f);
         }
         separation = next;
     }

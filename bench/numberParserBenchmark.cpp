@@ -1,11 +1,10 @@
 // The number parser alone, against strtod, on the forms of a trajectory file.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "distributionsCalculation.h"
 
@@ -37,12 +36,24 @@ void parseWith(benchmark::State& state, const char* format, bool useStrtod) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void SixDecimalsParser(benchmark::State& s) { parseWith(s, "%.6f", false); }
-void SixDecimalsStrtod(benchmark::State& s) { parseWith(s, "%.6f", true); }
-void ExponentFormParser(benchmark::State& s) { parseWith(s, "%.6e", false); }
-void ExponentFormStrtod(benchmark::State& s) { parseWith(s, "%.6e", true); }
-void SeventeenDigitsParser(benchmark::State& s) { parseWith(s, "%.17g", false); }
-void SeventeenDigitsStrtod(benchmark::State& s) { parseWith(s, "%.17g", true); }
+void SixDecimalsParser(benchmark::State& s) {
+    parseWith(s, "%.6f", false);
+}
+void SixDecimalsStrtod(benchmark::State& s) {
+    parseWith(s, "%.6f", true);
+}
+void ExponentFormParser(benchmark::State& s) {
+    parseWith(s, "%.6e", false);
+}
+void ExponentFormStrtod(benchmark::State& s) {
+    parseWith(s, "%.6e", true);
+}
+void SeventeenDigitsParser(benchmark::State& s) {
+    parseWith(s, "%.17g", false);
+}
+void SeventeenDigitsStrtod(benchmark::State& s) {
+    parseWith(s, "%.17g", true);
+}
 
 // Whole trajectory lines of six six-decimal numbers, as the reading pass
 // parses them, against six strtod calls; items are numbers.
@@ -51,8 +62,8 @@ void wholeLines(benchmark::State& state, bool useStrtod) {
     for (int i = 0; i < 4096; ++i) {
         char text[160];
         const double a = (i * 7919 % 100003) / 997.0;
-        std::snprintf(text, sizeof text, "%.6f %.6f %.6f %.6f %.6f %.6f", 20 + a / 50, 20.01 + a / 50, a - 50, 17 + a / 90,
-                      17.001 + a / 90, 50 - a);
+        std::snprintf(text, sizeof text, "%.6f %.6f %.6f %.6f %.6f %.6f", 20 + a / 50, 20.01 + a / 50, a - 50,
+                      17 + a / 90, 17.001 + a / 90, 50 - a);
         lines.emplace_back(std::string(text) + '\n' + std::string(16, '\0'));
     }
     std::size_t i = 0;
@@ -74,8 +85,12 @@ void wholeLines(benchmark::State& state, bool useStrtod) {
     }
     state.SetItemsProcessed(state.iterations() * 6);
 }
-void LineOfSixParser(benchmark::State& s) { wholeLines(s, false); }
-void LineOfSixStrtod(benchmark::State& s) { wholeLines(s, true); }
+void LineOfSixParser(benchmark::State& s) {
+    wholeLines(s, false);
+}
+void LineOfSixStrtod(benchmark::State& s) {
+    wholeLines(s, true);
+}
 BENCHMARK(LineOfSixParser);
 BENCHMARK(LineOfSixStrtod);
 

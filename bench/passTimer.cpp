@@ -1,11 +1,11 @@
 // Times the parts of one reading pass over a trajectory file: the block read
 // and line parse alone, then whole stage-1 and counting passes.
 //   passTimer FR.txt
-#include <chrono>
-#include <cstdio>
-
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 
 #include "distributionsCalculation.h"
 

@@ -2,12 +2,11 @@
 // folders. Each case runs pulldist in a folder of its own and checks the exit
 // status, the message and which result files exist afterwards.
 #include <gtest/gtest.h>
-
-#include <filesystem>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "distributionsCalculation.h"
 #include "runHelpers.h"
@@ -34,11 +33,20 @@ struct Case {
 
 void prepare(const TemporaryFolder& folder, Trajectory t) {
     switch (t) {
-        case Trajectory::good: writeFile(folder / "FR.txt", goodTrajectory); break;
-        case Trajectory::missing: break;
-        case Trajectory::directory: fs::create_directory(folder / "FR.txt"); break;
-        case Trajectory::empty: writeFile(folder / "FR.txt", ""); break;
-        case Trajectory::nothingInside: writeFile(folder / "FR.txt", "5 6 1 0 0 0\n0.5 1.5 1 0 0 0\n"); break;
+        case Trajectory::good:
+            writeFile(folder / "FR.txt", goodTrajectory);
+            break;
+        case Trajectory::missing:
+            break;
+        case Trajectory::directory:
+            fs::create_directory(folder / "FR.txt");
+            break;
+        case Trajectory::empty:
+            writeFile(folder / "FR.txt", "");
+            break;
+        case Trajectory::nothingInside:
+            writeFile(folder / "FR.txt", "5 6 1 0 0 0\n0.5 1.5 1 0 0 0\n");
+            break;
         case Trajectory::garbage: {
             std::string junk;
             for (int i = 0; i < 100000; ++i) junk.push_back(static_cast<char>((i * 7919 + i / 13) % 256));
@@ -49,27 +57,40 @@ void prepare(const TemporaryFolder& folder, Trajectory t) {
 }
 
 const Case cases[] = {
-    {"missing trajectory", Trajectory::missing, goodAnswers, 1, "pulldist: cannot open FR.txt: No such file or directory", false},
-    {"trajectory is a directory", Trajectory::directory, goodAnswers, 1, "pulldist: cannot read FR.txt: Is a directory", false},
+    {"missing trajectory", Trajectory::missing, goodAnswers, 1,
+     "pulldist: cannot open FR.txt: No such file or directory", false},
+    {"trajectory is a directory", Trajectory::directory, goodAnswers, 1, "pulldist: cannot read FR.txt: Is a directory",
+     false},
     {"empty trajectory", Trajectory::empty, goodAnswers, 1, "pulldist: FR.txt is empty", false},
     {"word for a range end", Trajectory::good, "zero 2 2 15625 2 2 3 0.5\n", 1,
      "the answer \"zero\" to \"Enter the initial value of the range of reaction coordinate\" is not valid", false},
     {"real for the position bins", Trajectory::good, "0 2 3.5 15625 2 2 3 0.5\n", 1,
-     "\"3.5\" to \"How many bins do you want along this range of reaction coordinate?\" is not valid: expected a whole number", false},
-    {"exponent form for the work bins", Trajectory::good, "0 2 2 15625 1e3 2 3 0.5\n", 1, "\"1e3\" to \"Enter the desired number of work bins", false},
-    {"whole number beyond 32 bits", Trajectory::good, "0 2 2 15625 2 2147483648 3 0.5\n", 1, "\"2147483648\" to \"Enter the desired number of velocity bins", false},
-    {"nan for a range end", Trajectory::good, "0 nan 2 15625 2 2 3 0.5\n", 1, "\"nan\" to \"Enter the final value", false},
-    {"inf for the time step", Trajectory::good, "0 2 2 inf 2 2 3 0.5\n", 1, "\"inf\" to \"Enter the length of the time-step", false},
-    {"nan for a fraction", Trajectory::good, "0 2 2 15625 2 2 3 nan\n", 1, "\"nan\" to \"Enter the fraction (of peak value) for stage 2\"", false},
+     "\"3.5\" to \"How many bins do you want along this range of reaction coordinate?\" is not valid: expected a whole "
+     "number",
+     false},
+    {"exponent form for the work bins", Trajectory::good, "0 2 2 15625 1e3 2 3 0.5\n", 1,
+     "\"1e3\" to \"Enter the desired number of work bins", false},
+    {"whole number beyond 32 bits", Trajectory::good, "0 2 2 15625 2 2147483648 3 0.5\n", 1,
+     "\"2147483648\" to \"Enter the desired number of velocity bins", false},
+    {"nan for a range end", Trajectory::good, "0 nan 2 15625 2 2 3 0.5\n", 1, "\"nan\" to \"Enter the final value",
+     false},
+    {"inf for the time step", Trajectory::good, "0 2 2 inf 2 2 3 0.5\n", 1,
+     "\"inf\" to \"Enter the length of the time-step", false},
+    {"nan for a fraction", Trajectory::good, "0 2 2 15625 2 2 3 nan\n", 1,
+     "\"nan\" to \"Enter the fraction (of peak value) for stage 2\"", false},
     {"no position bins", Trajectory::good, "0 2 0 15625 2 2 3 0.5\n", 1, "expected at least 1 position bin", false},
     {"negative work bins", Trajectory::good, "0 2 2 15625 -1 2 3 0.5\n", 1, "expected at least 1 work bin", false},
     {"no velocity bins", Trajectory::good, "0 2 2 15625 2 0 3 0.5\n", 1, "expected at least 1 velocity bin", false},
-    {"equal range ends", Trajectory::good, "2 2 2 15625 2 2 3 0.5\n", 1, "expected a final value different from the initial value", false},
+    {"equal range ends", Trajectory::good, "2 2 2 15625 2 2 3 0.5\n", 1,
+     "expected a final value different from the initial value", false},
     {"time step of 0", Trajectory::good, "0 2 2 0 2 2 3 0.5\n", 1, "expected a time step above 0 femtoseconds", false},
-    {"negative time step", Trajectory::good, "0 2 2 -2 2 2 3 0.5\n", 1, "expected a time step above 0 femtoseconds", false},
+    {"negative time step", Trajectory::good, "0 2 2 -2 2 2 3 0.5\n", 1, "expected a time step above 0 femtoseconds",
+     false},
     {"too many stages", Trajectory::good, "0 2 2 15625 2 2 1001\n", 1, "expected at most 1000 stages", false},
     {"input ends among the parameters", Trajectory::good, "0 2 2\n", 1,
-     "pulldist: standard input ended before the answer to \"Enter the length of the time-step used for this simulation (in femtoseconds)\" was read", false},
+     "pulldist: standard input ended before the answer to \"Enter the length of the time-step used for this simulation "
+     "(in femtoseconds)\" was read",
+     false},
     {"input ends at the stage prompt after a low answer", Trajectory::good, "0 2 2 15625 2 2 2\n", 1,
      "standard input ended before the answer to \"Enter the desired number of stages (minimum of 3)\"", false},
     {"input ends among the fractions", Trajectory::good, "0 2 2 15625 2 2 4 0.5\n", 1,
@@ -80,7 +101,9 @@ const Case cases[] = {
     {"a valid run", Trajectory::good, goodAnswers, 0, "", true},
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BadInput : public ::testing::TestWithParam<Case> {};
 
@@ -137,8 +160,9 @@ TEST(BadInputRun, ResultFilesThatCannotBeWrittenAreNamedAndTheRestIsWritten) {
     EXPECT_NE(run.err.find("pulldist: cannot open velocity_distributions/Bin_0_to_1_Angstrom.txt: Not a directory"),
               std::string::npos)
         << run.err;
-    EXPECT_NE(run.err.find("pulldist: cannot write work_distributions/Bin_1_to_2_Angstrom.txt: No space left on device"),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find("pulldist: cannot write work_distributions/Bin_1_to_2_Angstrom.txt: No space left on device"),
+        std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("pulldist: 3 result files could not be written completely"), std::string::npos) << run.err;
     EXPECT_NE(readFile(folder / "work_distributions/Bin_0_to_1_Angstrom.txt").find("wForward"), std::string::npos);

@@ -78,8 +78,9 @@ const std::string dialogue =
 
 std::string progressOfThreePasses() {
     // 8 lines, 124 bytes with their line feeds: percentages 1 to 8, one per line.
-    std::string s = "\nStage 1 --> Reading from FR.txt to determine minimum and maximum \n"
-                    " work and velocity values in each bin ....\n";
+    std::string s =
+        "\nStage 1 --> Reading from FR.txt to determine minimum and maximum \n"
+        " work and velocity values in each bin ....\n";
     for (int stage = 1; stage <= 3; ++stage) {
         for (int p = 1; p <= 8; ++p) {
             s += stage == 1 ? "\r" : "\rStage " + std::to_string(stage) + " -->  ";
@@ -111,8 +112,8 @@ TEST(HandCheckedRun, UpwardRangeWithAllAnswersOnOneLineAndAStageAnswerAskedAgain
               workHeader + sideBySide(emptyWork, emptyWork, "   "));
     // Bin 0 adds (2.5 - 0) / 2 to the mean estimate and (2 - 0) / 2 to the mode estimate.
     EXPECT_EQ(readFile(folder / "work_distributions/workPeaksAndAverages.txt"),
-              summaryHeader + "0  0   0   " + abcStatistics() + "   " + nothing + "\n" +
-                  "1  1.25   1   " + nothing + "   " + nothing + "\n");
+              summaryHeader + "0  0   0   " + abcStatistics() + "   " + nothing + "\n" + "1  1.25   1   " + nothing +
+                  "   " + nothing + "\n");
     EXPECT_EQ(filesBelow(folder.path()).size(), 6u);  // FR.txt and five result files
 }
 

@@ -1,12 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "distributionsCalculation.h"
 #include "testFiles.h"
@@ -14,8 +13,8 @@
 namespace {
 
 using testing_support::CapturedStream;
-using testing_support::TemporaryFolder;
 using testing_support::passOver;
+using testing_support::TemporaryFolder;
 using testing_support::writeFile;
 
 struct Line {
@@ -140,8 +139,9 @@ TEST(BlockReader, RandomFilesAgreeWithTheNaiveReader) {
     const std::uint64_t seed = 99;
     std::mt19937_64 rng(seed);
     TemporaryFolder folder;
-    const char* pieces[] = {"1.5", "-2.25", "1e", "1e+", "0x1p3", "inf", "nan", "12345678901234567890123", ".5",
-                            "5.", "+7", "abc", ",", " ", "  ", "\t", "\r", "\n", "\n", "\n", "-0.875-0.75", "\0"};
+    const char* pieces[] = {"1.5", "-2.25", "1e", "1e+", "0x1p3",       "inf", "nan", "12345678901234567890123",
+                            ".5",  "5.",    "+7", "abc", ",",           " ",   "  ",  "\t",
+                            "\r",  "\n",    "\n", "\n",  "-0.875-0.75", "\0"};
     for (int round = 0; round < 200; ++round) {
         std::string content;
         const int n = static_cast<int>(rng() % 200);
@@ -186,8 +186,9 @@ std::string repeatLine(const std::string& line, int times) {
 }
 
 TEST(Progress, TenEqualLinesShowOneToTenPercent) {
-    std::string expected = "\nStage 1 --> Reading from FR.txt to determine minimum and maximum \n"
-                           " work and velocity values in each bin ....\n";
+    std::string expected =
+        "\nStage 1 --> Reading from FR.txt to determine minimum and maximum \n"
+        " work and velocity values in each bin ....\n";
     for (int p = 1; p <= 10; ++p) expected += "\r" + std::to_string(p) + "% read..... ";
     EXPECT_EQ(progressOf(repeatLine("0 1 2 3 4 5\n", 10), 1), expected);
 }
@@ -203,7 +204,8 @@ TEST(Progress, AThousandLinesReachAHundredPercentOnTheLast) {
 }
 
 TEST(Progress, ALongFirstLineRaisesThePercentageByOneOnly) {
-    EXPECT_EQ(progressOf(std::string(500, ' ') + "\n1\n", 2), "\rStage 2 -->  1% read..... \rStage 2 -->  2% read..... ");
+    EXPECT_EQ(progressOf(std::string(500, ' ') + "\n1\n", 2),
+              "\rStage 2 -->  1% read..... \rStage 2 -->  2% read..... ");
 }
 
 TEST(Direction, ZeroStepsAreReverseInStageOneAndForwardLater) {

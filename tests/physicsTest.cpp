@@ -76,8 +76,8 @@ double worstExcess(const std::vector<SummaryRow>& rows, const Curve& exact, doub
 
 TEST(Physics, MeanWorkEstimateRecoversTheExactPmf) {
     TemporaryFolder folder;
-    const std::string simulate = std::string("'") + PULLDIST_SIMULATE_EXE + "' --cycles 3 --dir '" + folder.path() +
-                                 "' > /dev/null";
+    const std::string simulate =
+        std::string("'") + PULLDIST_SIMULATE_EXE + "' --cycles 3 --dir '" + folder.path() + "' > /dev/null";
     ASSERT_EQ(std::system(simulate.c_str()), 0);
     const RunResult run = runPulldist(folder.path(), readFile(folder / "answers.txt"), 300);
     ASSERT_EQ(run.status, 0) << run.err;

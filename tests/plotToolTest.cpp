@@ -44,7 +44,8 @@ TEST(PlotTool, DrawsThePmfAndTheDistributions) {
                                  folder.path() + "' > /dev/null";
     ASSERT_EQ(std::system(simulate.c_str()), 0);
     ASSERT_EQ(runPulldist(folder.path(), readFile(folder / "answers.txt")).status, 0);
-    const std::string plot = "cd '" + folder.path() + "' && " + python + " '" PULLDIST_PLOT_TOOL
+    const std::string plot = "cd '" + folder.path() + "' && " + python +
+                             " '" PULLDIST_PLOT_TOOL
                              "' --exact exactPMF.txt --temperature 300 --bins 0,12,24 --out pictures > list.txt";
     ASSERT_EQ(std::system(plot.c_str()), 0);
     for (const char* name : {"pmf", "work_distributions", "velocity_distributions"}) {
@@ -55,8 +56,8 @@ TEST(PlotTool, DrawsThePmfAndTheDistributions) {
         EXPECT_NE(readFile(folder / ("pictures/" + std::string(name) + ".svg")).find("<svg"), std::string::npos);
         EXPECT_NE(readFile(folder / "list.txt").find(std::string("pictures/") + name + ".png"), std::string::npos);
     }
-    const std::string badBins = "cd '" + folder.path() + "' && " + python + " '" PULLDIST_PLOT_TOOL
-                                "' --bins 99 --out pictures 2> err.txt";
+    const std::string badBins =
+        "cd '" + folder.path() + "' && " + python + " '" PULLDIST_PLOT_TOOL "' --bins 99 --out pictures 2> err.txt";
     EXPECT_NE(std::system(badBins.c_str()), 0);
     EXPECT_NE(readFile(folder / "err.txt").find("there are 25 position bins"), std::string::npos);
 }

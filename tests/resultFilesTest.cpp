@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <random>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <set>
 
 #include "distributionsCalculation.h"
@@ -21,8 +21,14 @@ TEST(NumberText, EighteenSignificantDigitsAsPrintfRendersThem) {
         const char* text;
     };
     const Case cases[] = {
-        {2.5, "2.5"}, {0, "0"}, {3, "3"}, {-0.0, "-0"}, {0.1, "0.100000000000000006"}, {1e20, "1e+20"},
-        {1e-5, "1.00000000000000008e-05"}, {123456789012345678.0, "123456789012345680"},
+        {2.5, "2.5"},
+        {0, "0"},
+        {3, "3"},
+        {-0.0, "-0"},
+        {0.1, "0.100000000000000006"},
+        {1e20, "1e+20"},
+        {1e-5, "1.00000000000000008e-05"},
+        {123456789012345678.0, "123456789012345680"},
         {std::numeric_limits<double>::infinity(), "inf"},
     };
     for (const Case& c : cases) EXPECT_EQ(pulldist::formatReal(c.value), c.text);
@@ -55,16 +61,16 @@ BinSet binsFrom(std::vector<std::pair<double, double>> bounds) {
 TEST(FileNames, BoundsWithSixSignificantDigits) {
     const BinSet set = binsFrom({{2.5, 3}, {-1, -0.5}, {0, 0.5}, {1e-05, 2e-05}, {10, 7.5}, {1234567, 1234568}});
     const std::vector<std::string> expected = {
-        "Bin_2.5_to_3_Angstrom.txt",    "Bin_-1_to_-0.5_Angstrom.txt",     "Bin_0_to_0.5_Angstrom.txt",
-        "Bin_1e-05_to_2e-05_Angstrom.txt", "Bin_10_to_7.5_Angstrom.txt", "Bin_1.23457e+06_to_1.23457e+06_Angstrom.txt"};
+        "Bin_2.5_to_3_Angstrom.txt",  "Bin_-1_to_-0.5_Angstrom.txt",
+        "Bin_0_to_0.5_Angstrom.txt",  "Bin_1e-05_to_2e-05_Angstrom.txt",
+        "Bin_10_to_7.5_Angstrom.txt", "Bin_1.23457e+06_to_1.23457e+06_Angstrom.txt"};
     EXPECT_EQ(pulldist::binFileNames(set), expected);
 }
 
 TEST(FileNames, CollidingBinsGetTheFewestExtraDigitsAndTheOthersKeepTheirNames) {
     // Bins 0.1 wide near 1,000,000 agree to 6 digits, except where they reach
     // the next whole number; the bin from 3 to 4 collides with nothing.
-    const BinSet set =
-        binsFrom({{1000000.1, 1000000.2}, {1000000.2, 1000000.3}, {3, 4}, {1000000.3, 1000000.4}});
+    const BinSet set = binsFrom({{1000000.1, 1000000.2}, {1000000.2, 1000000.3}, {3, 4}, {1000000.3, 1000000.4}});
     const std::vector<std::string> names = pulldist::binFileNames(set);
     EXPECT_EQ(names[0], "Bin_1000000.1_to_1000000.2_Angstrom.txt");  // 8 digits tell all three apart
     EXPECT_EQ(names[1], "Bin_1000000.2_to_1000000.3_Angstrom.txt");

@@ -3,8 +3,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <random>
 #include <limits>
+#include <random>
 
 #include "distributionsCalculation.h"
 
@@ -88,7 +88,7 @@ TEST(Lookup, EmptySetOrZeroWidthBinsRejectEverything) {
 }
 
 TEST(RangeFinders, FirstSampleSetsBothEndsAndLaterOnesOnlyWiden) {
-    BinSet set = makeSet(0, 4, 2, 4, 4, 0.5);  // bins of width 2
+    BinSet set = makeSet(0, 4, 2, 4, 4, 0.5);       // bins of width 2
     velocityBoundariesDeterminator(set, 0.5, 1.0);  // v = 1
     workBoundariesDeterminator(set, 0.5, 1.0, -3);  // scaled work = |2 / 0.5| * -3 = -12
     EXPECT_EQ(set[0].vMin, 1);
@@ -163,7 +163,7 @@ TEST(Counters, HistogramRangesAreHalfOpen) {
 TEST(Counters, AccumulateWorkWeightAndRunningSums) {
     BinSet set = countingSet();
     for (const auto& step : {std::array<double, 3>{1, 2, 1.5},  // v 1, weight 0.25, scaled work 6: inside V, outside W
-                             std::array<double, 3>{2.5, 3.5, -0.5},  // v 1, weight 0.25, scaled work -2: the same
+                             std::array<double, 3>{2.5, 3.5, -0.5},    // v 1, weight 0.25, scaled work -2: the same
                              std::array<double, 3>{1, 1.5, 0.375}}) {  // v 0.5, weight 0.125, scaled work 3
         velocityCounter(set, step[0], step[1], step[2]);
         workCounter(set, step[0], step[1], step[2]);
@@ -213,7 +213,8 @@ bool sameBins(const BinSet& a, const BinSet& b) {
             return false;
         }
         for (std::size_t j = 0; j < x.V.size(); ++j) {
-            if (x.V[j].count != y.V[j].count || !same(x.V[j].work, y.V[j].work) || !same(x.V[j].weight, y.V[j].weight)) {
+            if (x.V[j].count != y.V[j].count || !same(x.V[j].work, y.V[j].work) ||
+                !same(x.V[j].weight, y.V[j].weight)) {
                 return false;
             }
         }

@@ -1,13 +1,13 @@
 // Small helpers for tests that need files: a temporary folder and whole-file I/O.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "trajectoryReader.h"
 
@@ -44,7 +44,9 @@ inline std::string readFile(const std::string& path) {
     return s.str();
 }
 
-inline bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+inline bool fileExists(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
 
 // Everything written to a FILE* that the test reads back afterwards.
 class CapturedStream {

@@ -11,8 +11,12 @@ namespace pulldist {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isSpace(int c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // Questions are named in messages by their prompt, without its trailing blanks.
 std::string questionOf(const std::string& prompt) {
@@ -68,8 +72,7 @@ std::optional<double> parseReal(const std::string& token) {
     return value;
 }
 
-Dialogue::Dialogue(std::FILE* in, std::FILE* out, bool interactive)
-    : in_(in), out_(out), interactive_(interactive) {}
+Dialogue::Dialogue(std::FILE* in, std::FILE* out, bool interactive) : in_(in), out_(out), interactive_(interactive) {}
 
 void Dialogue::lineEnd() {
     std::fputc('\n', out_);

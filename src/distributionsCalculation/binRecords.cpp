@@ -56,9 +56,8 @@ void xBin::workVectorGenerator() {
     }
 }
 
-void xBinVectorCreator(std::int32_t numberOfBins, std::int32_t numberOfWorkBins,
-                       std::int32_t numberOfVelocityBins, double xInit, double binSize,
-                       BinSet& bins, double dt) {
+void xBinVectorCreator(std::int32_t numberOfBins, std::int32_t numberOfWorkBins, std::int32_t numberOfVelocityBins,
+                       double xInit, double binSize, BinSet& bins, double dt) {
     bins.reserve(bins.size() + static_cast<std::size_t>(numberOfBins > 0 ? numberOfBins : 0));
     // Bin a's end and bin a+1's start are the same expression, so they agree bit for bit.
     for (std::int32_t a = 0; a < numberOfBins; ++a) {
@@ -76,6 +75,10 @@ void xBinPrepare(BinSet& b1, BinSet& b2) {
     }
 }
 
-double maximumAbs(double a, double b) { return std::fmax(std::fabs(a), std::fabs(b)); }
+double maximumAbs(double a, double b) {
+    return std::fmax(std::fabs(a), std::fabs(b));
+}
 
-double minimumAbs(double a, double b) { return std::fmin(std::fabs(a), std::fabs(b)); }
+double minimumAbs(double a, double b) {
+    return std::fmin(std::fabs(a), std::fabs(b));
+}

@@ -64,9 +64,8 @@ using BinSet = std::vector<xBin>;
 // upper edge of entry j is bit for bit the lower edge of entry j + 1.
 double histogramEdge(double low, std::int32_t j, double width);
 
-void xBinVectorCreator(std::int32_t numberOfBins, std::int32_t numberOfWorkBins,
-                       std::int32_t numberOfVelocityBins, double xInit, double binSize,
-                       BinSet& bins, double dt);
+void xBinVectorCreator(std::int32_t numberOfBins, std::int32_t numberOfWorkBins, std::int32_t numberOfVelocityBins,
+                       double xInit, double binSize, BinSet& bins, double dt);
 
 void xBinPrepare(BinSet& b1, BinSet& b2);
 

@@ -3,14 +3,14 @@
 // of a line.
 #pragma once
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "numberParser.h"
 #include "userError.h"
@@ -51,8 +51,7 @@ constexpr std::size_t defaultBlockSize = std::size_t{1} << 20;
 // a line ends at a line feed that is not part of it, the last one may lack
 // it, and a line feed at the very end adds no empty line.
 template <class OnLine>
-void scanLines(int fd, const std::string& fileName, OnLine&& onLine,
-               std::size_t blockSize = defaultBlockSize) {
+void scanLines(int fd, const std::string& fileName, OnLine&& onLine, std::size_t blockSize = defaultBlockSize) {
     // Zeroed room after the block: the plain-line parser reads whole words
     // up to 7 bytes past a line's end.
     std::vector<char> block(blockSize + 16);

@@ -10,14 +10,17 @@
 namespace pulldist {
 namespace {
 
-bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+bool isDigit(char c) {
+    return static_cast<unsigned char>(c - '0') < 10;
+}
 
-bool isHexDigit(char c) { return isDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+bool isHexDigit(char c) {
+    return isDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+}
 
 // Exact powers of ten that a double holds: up to 1e22.
-constexpr double exactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double exactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 enum class Fast { done, noNumber, tooHard };
 
@@ -35,8 +38,7 @@ inline void eightAtATime(const char* p, int& count, std::uint64_t& value) {
     std::uint64_t chunk;
     std::memcpy(&chunk, p, sizeof chunk);
     const std::uint64_t t = chunk ^ 0x3030303030303030ULL;  // digits become 0 to 9
-    const std::uint64_t notDigit =
-        (((t & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | t) & 0x8080808080808080ULL;
+    const std::uint64_t notDigit = (((t & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | t) & 0x8080808080808080ULL;
     count = notDigit ? __builtin_ctzll(notDigit) >> 3 : 8;
     if (count == 0) {
         value = 0;
@@ -47,12 +49,15 @@ inline void eightAtATime(const char* p, int& count, std::uint64_t& value) {
     std::uint64_t v = t << (8 * (8 - count));
     v = v * 10 + (v >> 8);
     v = (((v & 0x000000FF000000FFULL) * 0x000F424000000064ULL) +
-         (((v >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL)) >> 32;
+         (((v >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL)) >>
+        32;
     value = v;
 }
 constexpr bool wordAtATime = true;
 #else
-inline void eightAtATime(const char*, int& count, std::uint64_t& value) { count = 0, value = 0; }
+inline void eightAtATime(const char*, int& count, std::uint64_t& value) {
+    count = 0, value = 0;
+}
 constexpr bool wordAtATime = false;
 #endif
 

@@ -6,7 +6,9 @@
 namespace pulldist {
 
 // White space as strtod skips it before a number.
-inline bool isNumberSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool isNumberSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // Parses one number from [begin, end). Returns where the parse stopped and
 // stores the value; when no number is found the value is 0 and the result is

@@ -14,7 +14,9 @@ std::string general(double value, int significantDigits) {
 }
 }  // namespace
 
-std::string formatReal(double value) { return general(value, 18); }
+std::string formatReal(double value) {
+    return general(value, 18);
+}
 
 RowText& RowText::real(double value) {
     if (ended_) row_.clear(), ended_ = false;
@@ -44,6 +46,8 @@ const std::string& RowText::line() {
     return row_;
 }
 
-std::string formatBound(double value, int significantDigits) { return general(value, significantDigits); }
+std::string formatBound(double value, int significantDigits) {
+    return general(value, significantDigits);
+}
 
 }  // namespace pulldist

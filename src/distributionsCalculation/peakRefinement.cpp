@@ -18,8 +18,8 @@ void findPeak(const Entries& entries, std::int64_t& peakCount, double& peak, Low
 // entry whose count reaches fraction * peakCount; an edge with no qualifying
 // entry keeps its value.
 template <class Entries, class Low, class High>
-void narrowRange(const Entries& entries, std::int64_t peakCount, double fraction, double& rangeLow,
-                 double& rangeHigh, Low low, High high) {
+void narrowRange(const Entries& entries, std::int64_t peakCount, double fraction, double& rangeLow, double& rangeHigh,
+                 Low low, High high) {
     const double threshold = static_cast<double>(peakCount) * fraction;
     for (auto it = entries.begin(); it != entries.end(); ++it) {
         if (static_cast<double>(it->count) >= threshold) {

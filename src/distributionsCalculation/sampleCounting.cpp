@@ -13,7 +13,9 @@ std::ptrdiff_t entryIndex(double value, double low, double width, std::size_t en
 }
 
 // |dX / binSize|: the fraction of the bin width that the step covered.
-double weightOf(const xBin& b, double dX) { return std::fabs(dX / b.binSize); }
+double weightOf(const xBin& b, double dX) {
+    return std::fabs(dX / b.binSize);
+}
 
 void addToVelocityEntry(xBin& b, std::ptrdiff_t j, double work, double weight) {
     velocityBin& e = b.V[static_cast<std::size_t>(j)];
@@ -65,8 +67,7 @@ void workCounter(BinSet& bin, double X1, double X2, double work) {
 
 std::int64_t countBatch(BinSet& forward, BinSet& reverse, const StepSample* steps, std::size_t n) {
     return inTwoPhases<CountPlan>(
-        steps, n,
-        [&](const StepSample& s) { return planCount(s.isForward ? forward : reverse, s.X1, s.X2, s.work); },
+        steps, n, [&](const StepSample& s) { return planCount(s.isForward ? forward : reverse, s.X1, s.X2, s.work); },
         [](const CountPlan& p, const StepSample& s) {
             if (!p.bin) return false;
             if (p.velocityEntry >= 0) addToVelocityEntry(*p.bin, p.velocityEntry, s.work, p.weight);

@@ -1,10 +1,10 @@
 #include "stageSequencer.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "refinement.h"
 #include "resultFiles.h"
@@ -35,8 +35,8 @@ void warnIfNothingContained(const pulldist::PassCounts& counts, const BinSet& fo
     std::fprintf(stderr,
                  "%spulldist: warning: no step of FR.txt lies wholly inside any position bin of the range "
                  "%s to %s (bin size %s); every distribution will be empty\n",
-                 ::isatty(STDERR_FILENO) == 1 ? "\n" : "", pulldist::formatBound(first.xi, 6).c_str(), pulldist::formatBound(last.xf, 6).c_str(),
-                 pulldist::formatBound(first.binSize, 6).c_str());
+                 ::isatty(STDERR_FILENO) == 1 ? "\n" : "", pulldist::formatBound(first.xi, 6).c_str(),
+                 pulldist::formatBound(last.xf, 6).c_str(), pulldist::formatBound(first.binSize, 6).c_str());
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include "trajectoryReader.h"
 
-#include <cerrno>
-#include <algorithm>
-#include <cstring>
-#include <limits>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
 
 #include "lineScanner.h"
 #include "sampleBinning.h"
@@ -34,7 +34,9 @@ Sample sampleFromFields(const double f[6]) {
 
 namespace {
 
-std::string reason() { return std::strerror(errno); }
+std::string reason() {
+    return std::strerror(errno);
+}
 
 // An open trajectory file and its size, measured by seeking to its end.
 class TrajectoryFile {
@@ -63,8 +65,12 @@ public:
     TrajectoryFile(const TrajectoryFile&) = delete;
     TrajectoryFile& operator=(const TrajectoryFile&) = delete;
 
-    int fd() const { return fd_; }
-    std::int64_t size() const { return size_; }
+    int fd() const {
+        return fd_;
+    }
+    std::int64_t size() const {
+        return size_;
+    }
 
 private:
     [[noreturn]] void fail(const std::string& message) {
@@ -98,8 +104,7 @@ PassCounts readingPass(BinSet& forward, BinSet& reverse, std::int32_t stage, boo
     ProgressLine progress(options.progress, file.size(), stage);
     // An empty forward set has no direction: every product is NaN, every step
     // goes to reverse, which is empty as well and rejects it.
-    const double direction =
-        forward.empty() ? std::numeric_limits<double>::quiet_NaN() : forward.front().binSize;
+    const double direction = forward.empty() ? std::numeric_limits<double>::quiet_NaN() : forward.front().binSize;
     PassCounts counts;
     // Samples are filed a batch at a time, in the order of the lines, so that
     // the divisions of neighbouring samples overlap instead of waiting on the
@@ -163,7 +168,9 @@ std::int64_t ProgressLine::nextThreshold() const {
     return std::max<std::int64_t>(1, step * quotient + part);
 }
 
-void checkTrajectoryFile(const std::string& path) { TrajectoryFile file(path); }
+void checkTrajectoryFile(const std::string& path) {
+    TrajectoryFile file(path);
+}
 
 }  // namespace pulldist
 
@@ -176,8 +183,7 @@ std::int64_t file_size() {
     return (begin < 0 || end < 0) ? 0 : static_cast<std::int64_t>(end - begin);
 }
 
-pulldist::PassCounts readInput_BoundaryFinder(BinSet& forward, BinSet& reverse,
-                                              const pulldist::PassOptions& options) {
+pulldist::PassCounts readInput_BoundaryFinder(BinSet& forward, BinSet& reverse, const pulldist::PassOptions& options) {
     return pulldist::readingPass(forward, reverse, 1, false, options, widenRangesOfBatch);
 }
 

@@ -1,11 +1,11 @@
 // pulldist: the parameter dialogue, the two bin sets, the timed run of all
 // stages and the report of the elapsed seconds.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <string>
-
-#include <unistd.h>
 
 #include "distributionsCalculation.h"
 
@@ -41,8 +41,8 @@ int run() {
     const double dt = dialogue.askReal("Enter the length of the time-step used for this simulation (in femtoseconds): ",
                                        checkPositiveTimeStep) *
                       1e-6;
-    const std::int32_t numberOfWorkBins = dialogue.askWhole(
-        "Enter the desired number of work bins for each position bin: ", checkAtLeastOne, "work bin");
+    const std::int32_t numberOfWorkBins =
+        dialogue.askWhole("Enter the desired number of work bins for each position bin: ", checkAtLeastOne, "work bin");
     const std::int32_t numberOfVelocityBins = dialogue.askWhole(
         "Enter the desired number of velocity bins for each position bin: ", checkAtLeastOne, "velocity bin");
 

@@ -72,26 +72,41 @@ int main(int argc, char** argv) {
         }
         if (i + 1 >= argc) fail("the option " + option + " needs a value");
         const char* value = argv[++i];
-        if (option == "--from") p.from = number(argv[i - 1], value);
-        else if (option == "--to") p.to = number(argv[i - 1], value);
-        else if (option == "--speed") p.speed = number(argv[i - 1], value);
-        else if (option == "--cycles") p.cycles = static_cast<int>(number(argv[i - 1], value));
-        else if (option == "--spring") p.spring = number(argv[i - 1], value);
-        else if (option == "--timestep") p.timeStepFs = number(argv[i - 1], value);
-        else if (option == "--diffusion") p.diffusion = number(argv[i - 1], value);
-        else if (option == "--temperature") p.temperature = number(argv[i - 1], value);
-        else if (option == "--barrier") u.barrier = number(argv[i - 1], value);
-        else if (option == "--center") u.center = number(argv[i - 1], value);
-        else if (option == "--half-width") u.halfWidth = number(argv[i - 1], value);
-        else if (option == "--tilt") u.tilt = number(argv[i - 1], value);
-        else if (option == "--bins") bins = static_cast<int>(number(argv[i - 1], value));
-        else if (option == "--seed") p.seed = static_cast<std::uint64_t>(number(argv[i - 1], value));
-        else if (option == "--dir") dir = value;
-        else fail("unknown option " + option);
+        if (option == "--from")
+            p.from = number(argv[i - 1], value);
+        else if (option == "--to")
+            p.to = number(argv[i - 1], value);
+        else if (option == "--speed")
+            p.speed = number(argv[i - 1], value);
+        else if (option == "--cycles")
+            p.cycles = static_cast<int>(number(argv[i - 1], value));
+        else if (option == "--spring")
+            p.spring = number(argv[i - 1], value);
+        else if (option == "--timestep")
+            p.timeStepFs = number(argv[i - 1], value);
+        else if (option == "--diffusion")
+            p.diffusion = number(argv[i - 1], value);
+        else if (option == "--temperature")
+            p.temperature = number(argv[i - 1], value);
+        else if (option == "--barrier")
+            u.barrier = number(argv[i - 1], value);
+        else if (option == "--center")
+            u.center = number(argv[i - 1], value);
+        else if (option == "--half-width")
+            u.halfWidth = number(argv[i - 1], value);
+        else if (option == "--tilt")
+            u.tilt = number(argv[i - 1], value);
+        else if (option == "--bins")
+            bins = static_cast<int>(number(argv[i - 1], value));
+        else if (option == "--seed")
+            p.seed = static_cast<std::uint64_t>(number(argv[i - 1], value));
+        else if (option == "--dir")
+            dir = value;
+        else
+            fail("unknown option " + option);
     }
     if (!(p.to > p.from)) fail("--to must lie above --from");
-    if (!(p.speed > 0 && p.spring > 0 && p.timeStepFs > 0 && p.diffusion > 0 && p.temperature > 0 &&
-          u.halfWidth > 0)) {
+    if (!(p.speed > 0 && p.spring > 0 && p.timeStepFs > 0 && p.diffusion > 0 && p.temperature > 0 && u.halfWidth > 0)) {
         fail("speed, spring, time step, diffusion, temperature and half-width must be above 0");
     }
     if (p.cycles < 1 || bins < 1) fail("--cycles and --bins must be at least 1");
@@ -112,8 +127,8 @@ int main(int argc, char** argv) {
         const double target = sweep % 2 == 0 ? p.to : p.from;
         const double direction = sweep % 2 == 0 ? 1.0 : -1.0;
         while (direction * (target - lambda) > 1e-12) {
-            const double next = direction > 0 ? std::min(target, lambda + stepLambda)
-                                              : std::max(target, lambda - stepLambda);
+            const double next =
+                direction > 0 ? std::min(target, lambda + stepLambda) : std::max(target, lambda - stepLambda);
             // External work of the step: the spring force on the pulling point times its displacement.
             const double springForce = p.spring * (lambda - x);
             std::fprintf(fr, "%.6f %.6f %.6f %.6f %.6f %.6f\n", lambda / 2, next / 2, springForce, -lambda / 2,
@@ -128,7 +143,8 @@ int main(int argc, char** argv) {
 
     const std::string pmfPath = dir + "/exactPMF.txt";
     std::FILE* pmf = create(pmfPath);
-    std::fprintf(pmf, "# Exact PMF of the pulling coordinate lambda at %.6g K (kT = %.6g kcal/mol),\n", p.temperature, kT);
+    std::fprintf(pmf, "# Exact PMF of the pulling coordinate lambda at %.6g K (kT = %.6g kcal/mol),\n", p.temperature,
+                 kT);
     std::fprintf(pmf, "# relative to lambda = %.6g; U(x) = %.6g ((x - %.6g)^2 / %.6g^2 - 1)^2 + %.6g (x - %.6g),\n",
                  p.from, u.barrier, u.center, u.halfWidth, u.tilt, u.center);
     std::fprintf(pmf, "# spring %.6g kcal/mol/A^2.\n# lambda_A  PMF_kcal_per_mol  U_kcal_per_mol\n", p.spring);
@@ -145,7 +161,7 @@ int main(int argc, char** argv) {
     std::fprintf(answers, "%.6g\n%.6g\n%d\n%.6g\n50\n20\n3\n0.05\n", p.from, p.to, bins, p.timeStepFs);
     finish(answers, answersPath);
 
-    std::printf("pulldist-simulate: %lld steps written to %s, exact PMF to %s, answers to %s\n", steps,
-                frPath.c_str(), pmfPath.c_str(), answersPath.c_str());
+    std::printf("pulldist-simulate: %lld steps written to %s, exact PMF to %s, answers to %s\n", steps, frPath.c_str(),
+                pmfPath.c_str(), answersPath.c_str());
     return 0;
 }

@@ -46,7 +46,9 @@ std::uint64_t Gaussian::nextBits() {
     return z ^ (z >> 31);
 }
 
-double Gaussian::uniform() { return (static_cast<double>(nextBits() >> 11) + 0.5) * 0x1p-53; }
+double Gaussian::uniform() {
+    return (static_cast<double>(nextBits() >> 11) + 0.5) * 0x1p-53;
+}
 
 double Gaussian::next() {
     if (haveSpare_) {

@@ -23,14 +23,14 @@ struct Potential {
 };
 
 struct Pulling {
-    double from = 2.5;          // Å, where lambda starts and returns to
-    double to = 7.5;            // Å, where lambda turns back
-    double speed = 20.0;        // Å/ns
-    int cycles = 4;             // there-and-back sweeps
-    double spring = 20.0;       // kcal/mol/Å^2
-    double timeStepFs = 10.0;   // fs
-    double diffusion = 1.0;     // Å^2/ps
-    double temperature = 300.0; // K
+    double from = 2.5;           // Å, where lambda starts and returns to
+    double to = 7.5;             // Å, where lambda turns back
+    double speed = 20.0;         // Å/ns
+    int cycles = 4;              // there-and-back sweeps
+    double spring = 20.0;        // kcal/mol/Å^2
+    double timeStepFs = 10.0;    // fs
+    double diffusion = 1.0;      // Å^2/ps
+    double temperature = 300.0;  // K
     std::uint64_t seed = 1;
 };
 
