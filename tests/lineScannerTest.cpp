@@ -208,6 +208,19 @@ TEST(Progress, ALongFirstLineRaisesThePercentageByOneOnly) {
               "\rStage 2 -->  1% read..... \rStage 2 -->  2% read..... ");
 }
 
+TEST(FileSize, SizeOfTheTrajectoryFileOrZeroWhenThereIsNone) {
+    TemporaryFolder folder;
+    char previous[4096];
+    ASSERT_TRUE(::getcwd(previous, sizeof previous));
+    ASSERT_EQ(::chdir(folder.path().c_str()), 0);
+    const std::int64_t missing = file_size();
+    writeFile("FR.txt", "1 2 3\n4 5 6\n");
+    const std::int64_t twelve = file_size();
+    ASSERT_EQ(::chdir(previous), 0);
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(twelve, 12);
+}
+
 TEST(Direction, ZeroStepsAreReverseInStageOneAndForwardLater) {
     TemporaryFolder folder;
     // Range 0 to 4 in one bin; the step 1 -> 1 has zero length, 1 -> 2 is forward, 2 -> 1.5 reverse.
