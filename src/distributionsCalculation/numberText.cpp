@@ -5,12 +5,19 @@
 namespace pulldist {
 
 namespace {
-// General notation with the given significant digits, as printf's %.*g gives
-// it in the "C" locale (NaN with its sign as nan or -nan), several times faster.
-std::string general(double value, int significantDigits) {
+// Appends general notation with the given significant digits, as printf's
+// %.*g gives it in the "C" locale (NaN with its sign as nan or -nan), several
+// times faster.
+void appendGeneral(std::string& out, double value, int significantDigits) {
     char text[64];
     const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::general, significantDigits);
-    return std::string(text, r.ptr);
+    out.append(text, r.ptr);
+}
+
+std::string general(double value, int significantDigits) {
+    std::string text;
+    appendGeneral(text, value, significantDigits);
+    return text;
 }
 }  // namespace
 
@@ -18,16 +25,20 @@ std::string formatReal(double value) {
     return general(value, 18);
 }
 
+void RowText::startIfEnded() {
+    if (!ended_) return;
+    row_.clear();
+    ended_ = false;
+}
+
 RowText& RowText::real(double value) {
-    if (ended_) row_.clear(), ended_ = false;
-    char text[64];
-    const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 18);
-    row_.append(text, r.ptr);
+    startIfEnded();
+    appendGeneral(row_, value, 18);
     return *this;
 }
 
 RowText& RowText::count(std::int64_t value) {
-    if (ended_) row_.clear(), ended_ = false;
+    startIfEnded();
     char text[24];
     const auto r = std::to_chars(text, text + sizeof text, value);
     row_.append(text, r.ptr);
@@ -35,7 +46,7 @@ RowText& RowText::count(std::int64_t value) {
 }
 
 RowText& RowText::text(const char* separator) {
-    if (ended_) row_.clear(), ended_ = false;
+    startIfEnded();
     row_ += separator;
     return *this;
 }

@@ -27,6 +27,8 @@ public:
     const std::string& line();
 
 private:
+    void startIfEnded();  // the row after line() starts empty
+
     std::string row_;
     bool ended_ = false;
 };
