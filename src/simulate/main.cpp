@@ -64,6 +64,21 @@ int main(int argc, char** argv) {
     pullsim::Pulling p;
     int bins = 25;
     std::string dir = ".";
+    // The options that set a real parameter of the model.
+    const struct {
+        const char* name;
+        double* field;
+    } reals[] = {{"--from", &p.from},
+                 {"--to", &p.to},
+                 {"--speed", &p.speed},
+                 {"--spring", &p.spring},
+                 {"--timestep", &p.timeStepFs},
+                 {"--diffusion", &p.diffusion},
+                 {"--temperature", &p.temperature},
+                 {"--barrier", &u.barrier},
+                 {"--center", &u.center},
+                 {"--half-width", &u.halfWidth},
+                 {"--tilt", &u.tilt}};
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help" || option == "-h") {
@@ -72,38 +87,25 @@ int main(int argc, char** argv) {
         }
         if (i + 1 >= argc) fail("the option " + option + " needs a value");
         const char* value = argv[++i];
-        if (option == "--from")
-            p.from = number(argv[i - 1], value);
-        else if (option == "--to")
-            p.to = number(argv[i - 1], value);
-        else if (option == "--speed")
-            p.speed = number(argv[i - 1], value);
-        else if (option == "--cycles")
-            p.cycles = static_cast<int>(number(argv[i - 1], value));
-        else if (option == "--spring")
-            p.spring = number(argv[i - 1], value);
-        else if (option == "--timestep")
-            p.timeStepFs = number(argv[i - 1], value);
-        else if (option == "--diffusion")
-            p.diffusion = number(argv[i - 1], value);
-        else if (option == "--temperature")
-            p.temperature = number(argv[i - 1], value);
-        else if (option == "--barrier")
-            u.barrier = number(argv[i - 1], value);
-        else if (option == "--center")
-            u.center = number(argv[i - 1], value);
-        else if (option == "--half-width")
-            u.halfWidth = number(argv[i - 1], value);
-        else if (option == "--tilt")
-            u.tilt = number(argv[i - 1], value);
-        else if (option == "--bins")
-            bins = static_cast<int>(number(argv[i - 1], value));
-        else if (option == "--seed")
-            p.seed = static_cast<std::uint64_t>(number(argv[i - 1], value));
-        else if (option == "--dir")
+        bool known = false;
+        for (const auto& real : reals) {
+            if (option == real.name) {
+                *real.field = number(real.name, value);
+                known = true;
+            }
+        }
+        if (known) continue;
+        if (option == "--cycles") {
+            p.cycles = static_cast<int>(number("--cycles", value));
+        } else if (option == "--bins") {
+            bins = static_cast<int>(number("--bins", value));
+        } else if (option == "--seed") {
+            p.seed = static_cast<std::uint64_t>(number("--seed", value));
+        } else if (option == "--dir") {
             dir = value;
-        else
+        } else {
             fail("unknown option " + option);
+        }
     }
     if (!(p.to > p.from)) fail("--to must lie above --from");
     if (!(p.speed > 0 && p.spring > 0 && p.timeStepFs > 0 && p.diffusion > 0 && p.temperature > 0 && u.halfWidth > 0)) {
