@@ -190,50 +190,10 @@ const char* parseNumber(const char* begin, const char* end, double& value) {
 }
 
 namespace {
-// One number of a plain line: reads it at p, moves p past it. False when the
-// number is not in the plain form.
-inline bool plainNumber(const char*& p, const char* end, double& field) {
-    if (!wordAtATime) return false;
-    while (p < end && isNumberSpace(*p)) ++p;
-    if (p >= end) return false;
-    const bool negative = *p == '-';
-    p += negative ? 1 : 0;
-    // Whole parts are short: a plain loop beats the word at a time there.
-    const char* integerStart = p;
-    std::uint64_t mantissa = 0;
-    while (isDigit(*p)) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
-    const std::ptrdiff_t integerDigits = p - integerStart;
-    if (integerDigits == 0 || integerDigits > 8) return false;
-    if (*p == 'x' || *p == 'X') return false;  // "0x...": hexadecimal, for strtod
-    int fractionDigits = 0;
-    if (*p == '.') {
-        ++p;
-        int count;
-        std::uint64_t value;
-        eightAtATime(p, count, value);
-        if (count == 8) return false;
-        mantissa = mantissa * powersOfTen[count] + value;
-        fractionDigits = count;
-        p += count;
-    }
-    int exponent = 0;
-    if ((*p | 0x20) == 'e') {
-        const char* q = p + 1;
-        const bool negativeExponent = *q == '-';
-        if (*q == '+' || *q == '-') ++q;
-        if (!isDigit(*q)) return false;  // "1e", "1e+": the general path stops before the e
-        for (int exponentDigits = 0; isDigit(*q); ++q) {
-            if (++exponentDigits > 3) return false;
-            exponent = exponent * 10 + (*q - '0');
-        }
-        exponent = negativeExponent ? -exponent : exponent;
-        p = q;
-    }
-    // Whatever follows starts the next number, as it does for strtod.
-    // At most 8 + 7 digits: the mantissa is an exact double.
-    exponent -= fractionDigits;
+// The magnitude m * 10^exponent of a plain number, or false when one exactly
+// rounded operation cannot give it (the exponent lies beyond the exact powers).
+inline bool scaleExactly(std::int64_t mantissa, int exponent, double& magnitude) {
     const double m = static_cast<double>(mantissa);
-    double magnitude;
     if (exponent >= 0 && exponent <= 22) {
         magnitude = m * exactPowersOfTen[exponent];
     } else if (exponent < 0 && exponent >= -22) {
@@ -241,30 +201,99 @@ inline bool plainNumber(const char*& p, const char* end, double& field) {
     } else {
         return false;
     }
+    return true;
+}
+
+// The exponent part of a plain number at p (which holds the 'e' or 'E'):
+// stores the magnitude of mantissa * 10^(exponent - fractionDigits) and
+// returns where the exponent ends, or nullptr for forms the plain path leaves
+// to the general one.
+inline const char* exponentEnd(const char* p, int fractionDigits, double& magnitude, std::int64_t mantissa) {
+    const char* q = p + 1;
+    const bool negativeExponent = *q == '-';
+    if (*q == '+' || *q == '-') ++q;
+    if (!isDigit(*q)) return nullptr;  // "1e", "1e+": the general path stops before the e
+    int exponent = 0;
+    for (int exponentDigits = 0; isDigit(*q); ++q) {
+        if (++exponentDigits > 3) return nullptr;
+        exponent = exponent * 10 + (*q - '0');
+    }
+    exponent = negativeExponent ? -exponent : exponent;
+    if (!scaleExactly(mantissa, exponent - fractionDigits, magnitude)) return nullptr;
+    return q;
+}
+
+// One number of a plain line, read at p; returns where it ends, or nullptr
+// when the number is not in the plain form. The pointer travels in a
+// register: the line's six numbers form one chain of dependent loads, and
+// keeping that chain short is what makes a line cheap.
+inline const char* plainNumber(const char* p, const char* end, double& field) {
+    if (!wordAtATime) return nullptr;
+    // Numbers are separated by blanks; the line feed at `end` stops the loop.
+    while (*p == ' ') ++p;
+    if (isNumberSpace(*p)) {
+        while (p < end && isNumberSpace(*p)) ++p;
+        if (p >= end) return nullptr;
+    }
+    const bool negative = *p == '-';
+    p += negative ? 1 : 0;
+    // Whole parts are short: a plain loop beats the word at a time there.
+    const char* integerStart = p;
+    std::int64_t mantissa = 0;
+    while (isDigit(*p)) mantissa = mantissa * 10 + (*p++ - '0');
+    const std::ptrdiff_t integerDigits = p - integerStart;
+    if (integerDigits == 0 || integerDigits > 8) return nullptr;
+    double magnitude;
+    if (*p == '.') {
+        ++p;
+        int count;
+        std::uint64_t value;
+        eightAtATime(p, count, value);
+        if (count == 8) return nullptr;
+        // At most 8 + 7 digits: the mantissa is an exact double.
+        mantissa = mantissa * static_cast<std::int64_t>(powersOfTen[count]) + static_cast<std::int64_t>(value);
+        p += count;
+        if ((*p | 0x20) != 'e') {
+            // The common form: a single division by an exact power of ten.
+            magnitude = static_cast<double>(mantissa) / exactPowersOfTen[count];
+        } else {
+            const char* q = exponentEnd(p, count, magnitude, mantissa);
+            if (!q) return nullptr;
+            p = q;
+        }
+    } else if ((*p | 0x20) == 'e') {
+        const char* q = exponentEnd(p, 0, magnitude, mantissa);
+        if (!q) return nullptr;
+        p = q;
+    } else {
+        if ((*p | 0x20) == 'x') return nullptr;  // "0x...": hexadecimal, for strtod
+        magnitude = static_cast<double>(mantissa);
+    }
+    // Whatever follows starts the next number, as it does for strtod.
     // The sign bit set without a branch; -0 stays -0.
     std::uint64_t bits;
     std::memcpy(&bits, &magnitude, sizeof bits);
     bits |= static_cast<std::uint64_t>(negative) << 63;
     std::memcpy(&field, &bits, sizeof bits);
-    return true;
+    return p;
 }
 }  // namespace
 
 bool parsePlainLine(const char* p, const char* end, double fields[6]) {
     for (int k = 0; k < 6; ++k) {
-        if (!plainNumber(p, end, fields[k])) return false;
+        p = plainNumber(p, end, fields[k]);
+        if (!p) return false;
     }
     return true;
 }
 
 int parsePlainLines(const char* a, const char* aEnd, const char* b, const char* bEnd, double fa[6], double fb[6]) {
     // Two independent chains of work side by side: the processor overlaps them.
-    bool okA = true, okB = true;
     for (int k = 0; k < 6; ++k) {
-        okA = okA && plainNumber(a, aEnd, fa[k]);
-        okB = okB && plainNumber(b, bEnd, fb[k]);
+        if (a) a = plainNumber(a, aEnd, fa[k]);
+        if (b) b = plainNumber(b, bEnd, fb[k]);
     }
-    return (okA ? 1 : 0) | (okB ? 2 : 0);
+    return (a ? 1 : 0) | (b ? 2 : 0);
 }
 
 namespace {
