@@ -72,7 +72,7 @@ std::int64_t countBatch(BinSet& forward, BinSet& reverse, const StepSample* step
 // returns whether the step lay in a position bin.
 template <class Plan, class PlanStep, class Apply>
 std::int64_t inTwoPhases(const StepSample* steps, std::size_t n, PlanStep plan, Apply apply) {
-    constexpr std::size_t run = 512;
+    constexpr std::size_t run = 64;
     Plan plans[run];
     std::int64_t contained = 0;
     for (std::size_t from = 0; from < n; from += run) {

@@ -51,6 +51,11 @@ CountPlan planCount(BinSet& set, double X1, double X2, double work) {
     p.scaledWork = scaledWorkOf(b, dX, work);
     p.velocityEntry = entryIndex(v, b.vMin, b.dv, b.V.size());
     p.workEntry = entryIndex(p.scaledWork, b.wMin, b.dw, b.W.size());
+    // The histogram entries are scattered over the bins' tables; fetching them
+    // now lets the updates, made once the whole run is planned, find them in
+    // the cache instead of waiting on memory one step at a time.
+    if (p.velocityEntry >= 0) __builtin_prefetch(&p.bin->V[static_cast<std::size_t>(p.velocityEntry)], 1);
+    if (p.workEntry >= 0) __builtin_prefetch(&p.bin->W[static_cast<std::size_t>(p.workEntry)], 1);
     return p;
 }
 }  // namespace
