@@ -13,3 +13,4 @@
 #include "stageSequencer.h"
 #include "trajectoryReader.h"
 #include "userError.h"
+#include "vectorLineReader.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "numberParser.h"
+#include "vectorLineReader.h"
 #include "userError.h"
 
 namespace pulldist {
@@ -46,30 +47,46 @@ private:
 };
 
 constexpr std::size_t defaultBlockSize = std::size_t{1} << 20;
+constexpr std::size_t blockFront = 16;
+constexpr std::size_t blockBack = 64;
 
 // Calls onLine(lengthInBytes, fields) for every line of the open file `fd`:
 // a line ends at a line feed that is not part of it, the last one may lack
 // it, and a line feed at the very end adds no empty line.
 template <class OnLine>
 void scanLines(int fd, const std::string& fileName, OnLine&& onLine, std::size_t blockSize = defaultBlockSize) {
-    // Zeroed room after the block: the plain-line parser reads whole words
-    // up to 7 bytes past a line's end.
-    std::vector<char> block(blockSize + 16);
+    // Zeroed room around the block: the plain-line parser reads whole words
+    // up to 7 bytes past a line's end, the vector reader loads 64 bytes from
+    // a line's start and 16 bytes that end with a number.
+    std::vector<char> block(blockFront + blockSize + blockBack);
     LinePieces pieces;
     bool inLine = false;
     std::int64_t lineLength = 0;
     double fields[fieldsPerLine];
     double secondFields[fieldsPerLine];
+    const bool vectorLines = vectorLinesSupported();
+    double runFields[shortLineRun][fieldsPerLine];
+    std::uint32_t runLengths[shortLineRun];
     for (;;) {
-        const ssize_t n = ::read(fd, block.data(), blockSize);
+        const ssize_t n = ::read(fd, block.data() + blockFront, blockSize);
         if (n < 0) {
             if (errno == EINTR) continue;
             throw UserError("cannot read " + fileName + ": " + std::strerror(errno));
         }
         if (n == 0) break;
-        const char* p = block.data();
+        const char* p = block.data() + blockFront;
         const char* const end = p + n;
         while (p < end) {
+            if (vectorLines && !inLine) {
+                // Runs of short lines in the common form, read with vector instructions.
+                const std::size_t read = readShortPlainLines(p, end, runFields, runLengths, shortLineRun);
+                for (std::size_t k = 0; k < read; ++k) {
+                    onLine(static_cast<std::int64_t>(runLengths[k]), runFields[k]);
+                    p += runLengths[k] + 1;
+                }
+                if (read == shortLineRun) continue;
+                if (p >= end) break;
+            }
             const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
             if (!nl) {
                 if (!inLine) pieces.start();

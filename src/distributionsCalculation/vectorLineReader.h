@@ -1,0 +1,35 @@
+// Reading runs of short trajectory lines in their most common form with the
+// processor's vector instructions: the bytes of a line are classified 64 at a
+// time, and the numbers of two fields are converted at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pulldist {
+
+// Whether this processor has the instructions the vector reader needs
+// (AVX2 and BMI2). Without them every line takes the scalar readers.
+bool vectorLinesSupported();
+
+// The largest run that readShortPlainLines reads in one call.
+constexpr std::size_t shortLineRun = 64;
+
+// Reads consecutive lines from `begin` while each one is a short plain line:
+// its line feed lies within its first 64 bytes and before `end`, it holds
+// only blanks, minus signs, dots and digits, and its first six blank-separated
+// words are plain decimals with a sign, one to eight whole digits, a dot and
+// one to eight fraction digits, fifteen digits at most. Such numbers convert
+// with one exactly rounded division, so the fields agree bit for bit with
+// what strtod gives; words after the sixth are ignored, as strtod ignores
+// them. Stops at the first other line, after `most` lines (at most
+// shortLineRun), or at `end`. Stores six fields and the length without the
+// line feed for each line read, and returns how many it read.
+//
+// The 16 bytes before `begin` and the 64 bytes after `end` must be readable:
+// numbers are loaded whole, ending where they end, and lines 64 bytes at a
+// time. Call only when vectorLinesSupported().
+std::size_t readShortPlainLines(const char* begin, const char* end, double (*fields)[6], std::uint32_t* lengths,
+                                std::size_t most);
+
+}  // namespace pulldist
