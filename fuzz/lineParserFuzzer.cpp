@@ -69,6 +69,22 @@ void runOne(const std::uint8_t* data, std::size_t size) {
     if (both & 1) check(first, expected, line, "first of two plain lines");
     if (both & 2) check(second, expected, line, "second of two plain lines");
 
+    // The vector reader, with exactly the room it needs on either side:
+    // 16 bytes before the line, the line feed, 64 bytes after the end.
+    if (pulldist::vectorLinesSupported()) {
+        std::unique_ptr<char[]> room(new char[16 + line.size() + 1 + 64]);
+        std::memset(room.get(), '7', 16 + line.size() + 1 + 64);
+        char* begin = room.get() + 16;
+        std::memcpy(begin, line.data(), line.size());
+        begin[line.size()] = '\n';
+        double run[1][6];
+        std::uint32_t length[1];
+        if (pulldist::readShortPlainLines(begin, begin + line.size() + 1, run, length, 1) == 1) {
+            check(run[0], expected, line, "vector reader");
+            if (length[0] != line.size()) std::abort();
+        }
+    }
+
     // In pieces whose lengths come from the data itself.
     pulldist::LinePieces pieces;
     pieces.start();

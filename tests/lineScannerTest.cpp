@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -113,6 +114,7 @@ TEST(BlockReader, AgreesWithTheNaiveReaderAtEveryBlockSize) {
         "   \t   \n        1e",
         "1.5e",
         "1 2 3 4 5 -0x1.28p2\n0 0 0 0 0 0x10\n1 2 3 4 5 6e\n",  // hexadecimal and a bare e at the end of a line
+        "2222222222222222222222222222222.5 1 2 3 4 5\n",         // a whole part far beyond 64 bits
     };
     for (const std::string& content : cases) {
         writeFile(folder / "FR.txt", content);
@@ -158,6 +160,37 @@ TEST(BlockReader, RandomFilesAgreeWithTheNaiveReader) {
         const std::size_t block = 1 + rng() % 40;
         expectSameLines(scan(folder / "FR.txt", block), naiveScan(content),
                         "seed " + std::to_string(seed) + ", round " + std::to_string(round));
+        if (HasFailure()) return;
+    }
+}
+
+// Files as simulation engines write them, where most lines take the fastest
+// readers, interrupted now and then by another form, read in blocks that cut
+// lines anywhere.
+TEST(BlockReader, RandomTrajectoriesAgreeWithTheNaiveReader) {
+    const std::uint64_t seed = 7;
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> value(-60, 60);
+    TemporaryFolder folder;
+    for (int round = 0; round < 40; ++round) {
+        std::string content;
+        const int n = 50 + static_cast<int>(rng() % 400);
+        for (int i = 0; i < n; ++i) {
+            const char* format = rng() % 10 == 0 ? "%.6e" : (rng() % 30 == 0 ? "%.12f" : "%.6f");
+            for (int k = 0; k < 6; ++k) {
+                char number[64];
+                std::snprintf(number, sizeof number, format, value(rng));
+                content += number;
+                content += k < 5 ? " " : "\n";
+            }
+        }
+        if (rng() % 2) content.pop_back();  // now and then no final line feed
+        writeFile(folder / "FR.txt", content);
+        for (std::size_t block : {static_cast<std::size_t>(1 + rng() % 300), std::size_t{1} << 20}) {
+            expectSameLines(scan(folder / "FR.txt", block), naiveScan(content),
+                            "seed " + std::to_string(seed) + ", round " + std::to_string(round) + ", block " +
+                                std::to_string(block));
+        }
         if (HasFailure()) return;
     }
 }

@@ -239,10 +239,13 @@ inline const char* plainNumber(const char* p, const char* end, double& field) {
     p += negative ? 1 : 0;
     // Whole parts are short: a plain loop beats the word at a time there.
     const char* integerStart = p;
-    std::int64_t mantissa = 0;
-    while (isDigit(*p)) mantissa = mantissa * 10 + (*p++ - '0');
+    // Unsigned, so that a long run of digits wraps instead of overflowing
+    // before the count below refuses it.
+    std::uint64_t whole = 0;
+    while (isDigit(*p)) whole = whole * 10 + static_cast<unsigned>(*p++ - '0');
     const std::ptrdiff_t integerDigits = p - integerStart;
     if (integerDigits == 0 || integerDigits > 8) return nullptr;
+    std::int64_t mantissa = static_cast<std::int64_t>(whole);
     double magnitude;
     if (*p == '.') {
         ++p;

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "distributionsCalculation.h"
+
+namespace {
+
+using pulldist::readShortPlainLines;
+using pulldist::shortLineRun;
+
+// Text with the room the vector reader needs on either side of it.
+class PaddedText {
+public:
+    explicit PaddedText(const std::string& text) : storage_(std::string(16, '\0') + text + std::string(64, '\0')) {}
+    const char* begin() const { return storage_.data() + 16; }
+    const char* end() const { return begin() + (storage_.size() - 80); }
+
+private:
+    std::string storage_;
+};
+
+struct LineRun {
+    std::size_t lines = 0;
+    double fields[shortLineRun][6] = {};
+    std::uint32_t lengths[shortLineRun] = {};
+};
+
+LineRun readRun(const std::string& text, std::size_t most = shortLineRun) {
+    const PaddedText padded(text);
+    LineRun run;
+    run.lines = readShortPlainLines(padded.begin(), padded.end(), run.fields, run.lengths, most);
+    return run;
+}
+
+// The vector reader must give, for every line it reads, the fields and the
+// length the general line parser gives.
+::testing::AssertionResult agreesWithTheLineParser(const std::string& line, const LineRun& run, std::size_t index) {
+    const std::size_t feed = line.find('\n');
+    double expected[6];
+    pulldist::parseLineFields(line.data(), line.data() + feed, expected);
+    if (run.lengths[index] != feed) {
+        return ::testing::AssertionFailure() << "\"" << line << "\": length " << run.lengths[index] << ", not " << feed;
+    }
+    if (std::memcmp(run.fields[index], expected, sizeof expected) != 0) {
+        return ::testing::AssertionFailure() << "\"" << line << "\": fields differ from the line parser's";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class VectorLines : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!pulldist::vectorLinesSupported()) GTEST_SKIP() << "this processor lacks AVX2 or BMI2";
+    }
+};
+
+TEST_F(VectorLines, ReadsTheCommonFormAndLeavesEveryOtherForm) {
+    const std::string sixNumbers = "0.1 0.2 0.3 0.4 0.5 0.6 ";
+    const std::string readable[] = {
+        "19.294096 19.295895 -1.102287 17.294096 17.294032 1.102287\n",
+        "-0.000000 0.000000 -0.0 1.5 -2.25 3.125\n",                    // the sign of zero is kept
+        "  1.5  2.5 3.5   4.5 5.5 6.5  \n",                             // blanks anywhere
+        "1.5 2.5 3.5 4.5 5.5 6.5 7.5 8 -.- ..\n",                       // words after the sixth ignored
+        "12345678.1234567 1.12345678 99999999.9999999 0.1 0.2 -0.3\n",  // fifteen digits
+        sixNumbers + std::string(63 - sixNumbers.size(), '7') + "\n",  // the line feed at byte 63
+    };
+    for (const std::string& line : readable) {
+        const LineRun run = readRun(line);
+        ASSERT_EQ(run.lines, 1u) << line;
+        EXPECT_TRUE(agreesWithTheLineParser(line, run, 0));
+    }
+    EXPECT_TRUE(std::signbit(readRun(readable[1]).fields[0][0]));
+
+    const std::string leftToTheScalarReaders[] = {
+        "1.931549e+01 1.932120e+01 2.356238e+00 1.730018e+01 1.730016e+01 -2.356238e+00\n",  // exponents
+        "1.5\t2.5 3.5 4.5 5.5 6.5\n",                                 // a tab
+        "1.5 2.5 3.5 4.5 5.5 6.5\r\n",                                // a carriage return
+        "1.5 2.5 3.5 4.5 5.5\n",                                      // five numbers
+        "1.5 2.5 3.5 4.5 5.5 6\n",                                    // no dot
+        "1.5 2.5 3.5 4.5 5.5 .5\n",                                   // no whole digit
+        "1.5 2.5 3.5 4.5 5.5 5.\n",                                   // no fraction digit
+        "1.5 2.5 3.5 4.5 5.5 1.5.5\n",                                // two dots in one word
+        "1.5 2.5 3.5 4.5 1.5-2.5 6.5\n",                              // a sign inside a word
+        "1.5 2.5 3.5 4.5 5.5 --6.5\n",                                // two signs
+        "1.5 2.5 3.5 4.5 5.5 +6.5\n",                                 // a plus sign
+        "123456789.5 2.5 3.5 4.5 5.5 6.5\n",                          // nine whole digits
+        "1.123456789 2.5 3.5 4.5 5.5 6.5\n",                          // nine fraction digits
+        "12345678.12345678 2.5 3.5 4.5 5.5 6.5\n",                    // sixteen digits
+        sixNumbers + std::string(64 - sixNumbers.size(), '7') + "\n",  // the line feed at byte 64
+        "1.5 2.5 3.5 4.5 5.5 6.5",                                    // no line feed before the end
+        "\n",
+    };
+    for (const std::string& line : leftToTheScalarReaders) EXPECT_EQ(readRun(line).lines, 0u) << line;
+}
+
+TEST_F(VectorLines, ARunEndsAtTheFirstOtherLineOrAtTheLimit) {
+    std::string lines[70], text;
+    for (int i = 0; i < 70; ++i) {
+        lines[i] = std::to_string(i) + ".25 1.5 -2.5 3.5 4.5 -" + std::to_string(i) + ".75\n";
+        text += lines[i];
+    }
+    EXPECT_EQ(readRun(text).lines, shortLineRun);
+    EXPECT_EQ(readRun(text, 5).lines, 5u);
+
+    const LineRun run = readRun(lines[0] + lines[1] + lines[2] + "1e3 2 3 4 5 6\n" + text);
+    ASSERT_EQ(run.lines, 3u);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_TRUE(agreesWithTheLineParser(lines[k], run, k));
+}
+
+// Random lines of six words close to the common form: whole and fraction
+// parts of zero to nine digits, signs, blanks, and now and then a character
+// that does not belong. Every line the vector reader reads must agree with
+// the line parser, and most lines must be of the readable form.
+TEST_F(VectorLines, RandomLinesAgreeWithTheLineParser) {
+    const std::uint64_t seed = 2026;
+    std::mt19937_64 rng(seed);
+    const char odd[] = {'e', '+', '-', '.', '\t', 'x', '\r', '0'};
+    std::size_t read = 0;
+    const int lines = 200000;
+    for (int i = 0; i < lines; ++i) {
+        std::string line;
+        for (int w = 0; w < 6 + static_cast<int>(rng() % 2); ++w) {
+            line += std::string(rng() % 8 == 0 ? 2 : 1, ' ');
+            if (rng() % 3 == 0) line += '-';
+            const bool usual = rng() % 4 != 0;
+            const int whole = usual ? 1 + static_cast<int>(rng() % 3) : static_cast<int>(rng() % 10);
+            const int fraction = usual ? 6 : static_cast<int>(rng() % 10);
+            for (int d = 0; d < whole; ++d) line += static_cast<char>('0' + rng() % 10);
+            if (rng() % 50 != 0) line += '.';
+            for (int d = 0; d < fraction; ++d) line += static_cast<char>('0' + rng() % 10);
+            if (rng() % 40 == 0) line.insert(line.begin() + static_cast<long>(rng() % line.size()), odd[rng() % 8]);
+        }
+        line += '\n';
+        const LineRun run = readRun(line, 1);
+        if (run.lines == 1) {
+            ++read;
+            ASSERT_TRUE(agreesWithTheLineParser(line, run, 0)) << "seed " << seed << ", line " << i;
+        } else {
+            ASSERT_EQ(run.lines, 0u);
+        }
+    }
+    EXPECT_GT(read, static_cast<std::size_t>(lines / 10));
+}
+
+}  // namespace
