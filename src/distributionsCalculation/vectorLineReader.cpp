@@ -94,35 +94,32 @@ PULLDIST_INLINE bool layOutLine(const char* p, const char* end, NumberLayout* nu
     const std::uint64_t starts = words & ~(words << 1);
     const std::uint64_t ends = ~words & (words << 1);
 
-    // The first six word starts, word ends and dots, in order.
-    unsigned start[6], stop[6], dot[6];
+    // Word by word: its start, its end and its dot are the lowest bits left
+    // of their masks. Signs only where a word starts, and exactly one dot per
+    // word: the k-th dot inside the k-th word with a digit on either side.
     std::uint64_t s = starts, e = ends, d = dots & line;
+    unsigned stop = 0;
 #pragma GCC unroll 6
     for (int k = 0; k < 6; ++k) {
-        start[k] = static_cast<unsigned>(_tzcnt_u64(s));
-        stop[k] = static_cast<unsigned>(_tzcnt_u64(e));
-        dot[k] = static_cast<unsigned>(_tzcnt_u64(d));
+        const unsigned start = static_cast<unsigned>(_tzcnt_u64(s));
+        const unsigned dot = static_cast<unsigned>(_tzcnt_u64(d));
+        stop = static_cast<unsigned>(_tzcnt_u64(e));
         s = _blsr_u64(s);
         e = _blsr_u64(e);
         d = _blsr_u64(d);
-    }
-    odd |= static_cast<std::uint64_t>(feed - stop[5]) >> 63;  // fewer than six words: the missing end reads 64
-    const std::uint64_t sixWords = _bzhi_u64(~0ULL, stop[5] & 63);
-    // Signs only where a word starts, and exactly one dot per word: six dots,
-    // the k-th inside the k-th word with a digit on either side (below).
-    odd |= minus & ~starts & sixWords;
-    odd |= static_cast<std::uint64_t>(_mm_popcnt_u64(dots & sixWords)) ^ 6;
-#pragma GCC unroll 6
-    for (int k = 0; k < 6; ++k) {
-        const unsigned sign = static_cast<unsigned>(minus >> (start[k] & 63)) & 1u;
-        const unsigned whole = dot[k] - start[k] - sign;  // wraps when the dot lies before the word
-        const unsigned fraction = stop[k] - dot[k] - 1;   // wraps when it lies beyond
+        const unsigned sign = static_cast<unsigned>(_bextr_u64(minus, start, 1));
+        const unsigned whole = dot - start - sign;  // wraps when the dot lies before the word
+        const unsigned fraction = stop - dot - 1;   // wraps when it lies beyond
         // One to eight digits on either side of the dot, fifteen at most.
         odd |= (((whole - 1) | (fraction - 1)) & ~7u) | ((whole + fraction) & ~15u);
-        numbers[k].end = p + (stop[k] & 63);
+        numbers[k].end = p + (stop & 63);
         numbers[k].shape = (fraction & 15) | (whole & 15) << 4;
         numbers[k].sign = static_cast<std::uint64_t>(sign) << 63;
     }
+    odd |= static_cast<std::uint64_t>(feed < stop);  // fewer than six words: the missing end reads 64
+    const std::uint64_t sixWords = _bzhi_u64(~0ULL, stop);
+    odd |= minus & ~starts & sixWords;
+    odd |= static_cast<std::uint64_t>(_mm_popcnt_u64(dots & sixWords)) ^ 6;
     return odd == 0;
 }
 
