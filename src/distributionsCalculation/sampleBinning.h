@@ -20,6 +20,16 @@ inline std::optional<std::int32_t> floorIndex(double q) {
     return static_cast<std::int32_t>(t);
 }
 
+// The table entry that floor(q) selects among `entries`, or -1 when that
+// floor is negative, not below `entries`, or q is not a number: the same
+// answer as floorIndex(q) checked against both ends, with one test. For q
+// in [0, entries) the floor is the truncation; `entries` is a count of bins,
+// an exact double.
+inline std::ptrdiff_t entryOf(double q, std::size_t entries) {
+    if (!(q >= 0.0 && q < static_cast<double>(entries))) return -1;
+    return static_cast<std::ptrdiff_t>(q);
+}
+
 // Whether the step from X1 to X2 lies strictly inside bin b, for bins laid out
 // either way; a bin of zero or not-a-number width holds nothing.
 inline bool containsStep(const xBin& b, double X1, double X2) {
@@ -34,9 +44,9 @@ inline bool containsStep(const xBin& b, double X1, double X2) {
 inline xBin* locateSample(BinSet& bin, double X1, double X2) {
     if (bin.empty()) return nullptr;
     const xBin& first = bin.front();
-    const auto i = floorIndex((X1 - first.xi) / first.binSize);
-    if (!i || *i < 0 || static_cast<std::size_t>(*i) >= bin.size()) return nullptr;
-    xBin& candidate = bin[static_cast<std::size_t>(*i)];
+    const std::ptrdiff_t i = entryOf((X1 - first.xi) / first.binSize, bin.size());
+    if (i < 0) return nullptr;
+    xBin& candidate = bin[static_cast<std::size_t>(i)];
     return containsStep(candidate, X1, X2) ? &candidate : nullptr;
 }
 

@@ -7,9 +7,7 @@ namespace {
 // half-open ranges, so a value on the upper edge falls outside when the
 // division comes out exact. -1 when the value is not counted.
 std::ptrdiff_t entryIndex(double value, double low, double width, std::size_t entries) {
-    const auto j = floorIndex((value - low) / width);
-    if (!j || *j < 0 || static_cast<std::size_t>(*j) >= entries) return -1;
-    return *j;
+    return entryOf((value - low) / width, entries);
 }
 
 // |dX / binSize|: the fraction of the bin width that the step covered.
