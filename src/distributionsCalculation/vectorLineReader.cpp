@@ -169,7 +169,8 @@ PULLDIST_TARGET std::size_t readShortPlainLines(const char* begin, const char* e
         lengths[lines++] = length;
         p += length + 1;
     }
-    for (std::size_t k = 0; k < 6 * lines; k += 2) convertPair(numbers[k], numbers[k + 1], &fields[k / 6][k % 6]);
+    double* out = fields[0];  // the fields of the run, one line after another
+    for (std::size_t k = 0; k < 6 * lines; k += 2) convertPair(numbers[k], numbers[k + 1], out + k);
     return lines;
 }
 
