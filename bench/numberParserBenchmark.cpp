@@ -94,6 +94,40 @@ void LineOfSixStrtod(benchmark::State& s) {
 BENCHMARK(LineOfSixParser);
 BENCHMARK(LineOfSixStrtod);
 
+// The same lines, 64 at a time, through the vector reader the reading passes
+// use for runs of them; items are numbers.
+void LineOfSixVectorReader(benchmark::State& state) {
+    if (!pulldist::vectorLinesSupported()) {
+        state.SkipWithError("this processor lacks AVX2 or BMI2");
+        return;
+    }
+    std::string text(16, '\0');
+    std::size_t lines = 0;
+    for (int i = 0; i < 4096; ++i, ++lines) {
+        char line[160];
+        const double a = (i * 7919 % 100003) / 997.0;
+        std::snprintf(line, sizeof line, "%.6f %.6f %.6f %.6f %.6f %.6f\n", 20 + a / 50, 20.01 + a / 50, a - 50,
+                      17 + a / 90, 17.001 + a / 90, 50 - a);
+        text += line;
+    }
+    text += std::string(64, '\0');
+    const char* begin = text.data() + 16;
+    const char* end = text.data() + text.size() - 64;
+    double fields[pulldist::shortLineRun][6];
+    std::uint32_t lengths[pulldist::shortLineRun];
+    const char* p = begin;
+    std::int64_t numbers = 0;
+    for (auto _ : state) {
+        if (p >= end) p = begin;
+        const std::size_t n = pulldist::readShortPlainLines(p, end, fields, lengths, pulldist::shortLineRun);
+        for (std::size_t k = 0; k < n; ++k) p += lengths[k] + 1;
+        benchmark::DoNotOptimize(fields);
+        numbers += static_cast<std::int64_t>(6 * n);
+    }
+    state.SetItemsProcessed(numbers);
+}
+BENCHMARK(LineOfSixVectorReader);
+
 BENCHMARK(SixDecimalsParser);
 BENCHMARK(SixDecimalsStrtod);
 BENCHMARK(ExponentFormParser);
