@@ -117,9 +117,10 @@ void LineOfSixVectorReader(benchmark::State& state) {
     std::uint32_t lengths[pulldist::shortLineRun];
     const char* p = begin;
     std::int64_t numbers = 0;
+    pulldist::LineShapes shapes;
     for (auto _ : state) {
         if (p >= end) p = begin;
-        const std::size_t n = pulldist::readShortPlainLines(p, end, fields, lengths, pulldist::shortLineRun);
+        const std::size_t n = pulldist::readShortPlainLines(p, end, fields, lengths, pulldist::shortLineRun, shapes);
         for (std::size_t k = 0; k < n; ++k) p += lengths[k] + 1;
         benchmark::DoNotOptimize(fields);
         numbers += static_cast<std::int64_t>(6 * n);

@@ -79,7 +79,8 @@ void runOne(const std::uint8_t* data, std::size_t size) {
         begin[line.size()] = '\n';
         double run[1][6];
         std::uint32_t length[1];
-        if (pulldist::readShortPlainLines(begin, begin + line.size() + 1, run, length, 1) == 1) {
+        pulldist::LineShapes shapes;
+        if (pulldist::readShortPlainLines(begin, begin + line.size() + 1, run, length, 1, shapes) == 1) {
             check(run[0], expected, line, "vector reader");
             if (length[0] != line.size()) std::abort();
         }

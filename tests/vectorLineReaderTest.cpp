@@ -29,11 +29,16 @@ struct LineRun {
     std::uint32_t lengths[shortLineRun] = {};
 };
 
-LineRun readRun(const std::string& text, std::size_t most = shortLineRun) {
+LineRun readRun(const std::string& text, std::size_t most, pulldist::LineShapes& shapes) {
     const PaddedText padded(text);
     LineRun run;
-    run.lines = readShortPlainLines(padded.begin(), padded.end(), run.fields, run.lengths, most);
+    run.lines = readShortPlainLines(padded.begin(), padded.end(), run.fields, run.lengths, most, shapes);
     return run;
+}
+
+LineRun readRun(const std::string& text, std::size_t most = shortLineRun) {
+    pulldist::LineShapes shapes;
+    return readRun(text, most, shapes);
 }
 
 // The vector reader must give, for every line it reads, the fields and the
@@ -111,6 +116,22 @@ TEST_F(VectorLines, ARunEndsAtTheFirstOtherLineOrAtTheLimit) {
     for (std::size_t k = 0; k < 3; ++k) EXPECT_TRUE(agreesWithTheLineParser(lines[k], run, k));
 }
 
+// A line of a shape seen before reuses its layout: the digits still count,
+// and so does every byte between the words.
+TEST_F(VectorLines, ALineOfAKnownShapeIsCheckedAndConvertedAfresh) {
+    pulldist::LineShapes shapes;
+    const std::string first = "19.294096 19.295895 -1.102287 17.294096 17.294032 1.102287\n";
+    const std::string sameShape = "27.000001 88.999999 -9.500000 10.000000 11.111111 0.000001\n";
+    const std::string tabbed = "27.000001\t88.999999 -9.500000 10.000000 11.111111 0.000001\n";
+    const std::string nul = std::string("27.000001 88.999999 -9.500000 10.000000 11.111111") + '\0' + "0.000001\n";
+    ASSERT_EQ(readRun(first, 1, shapes).lines, 1u);
+    const LineRun again = readRun(sameShape, 1, shapes);
+    ASSERT_EQ(again.lines, 1u);
+    EXPECT_TRUE(agreesWithTheLineParser(sameShape, again, 0));
+    EXPECT_EQ(readRun(tabbed, 1, shapes).lines, 0u);
+    EXPECT_EQ(readRun(nul, 1, shapes).lines, 0u);
+}
+
 // Random lines of six words close to the common form: whole and fraction
 // parts of zero to nine digits, signs, blanks, and now and then a character
 // that does not belong. Every line the vector reader reads must agree with
@@ -121,6 +142,7 @@ TEST_F(VectorLines, RandomLinesAgreeWithTheLineParser) {
     const char odd[] = {'e', '+', '-', '.', '\t', 'x', '\r', '0'};
     std::size_t read = 0;
     const int lines = 200000;
+    pulldist::LineShapes shapes;  // shared, so that lines of a shape seen before take the known layout
     for (int i = 0; i < lines; ++i) {
         std::string line;
         for (int w = 0; w < 6 + static_cast<int>(rng() % 2); ++w) {
@@ -135,7 +157,7 @@ TEST_F(VectorLines, RandomLinesAgreeWithTheLineParser) {
             if (rng() % 40 == 0) line.insert(line.begin() + static_cast<long>(rng() % line.size()), odd[rng() % 8]);
         }
         line += '\n';
-        const LineRun run = readRun(line, 1);
+        const LineRun run = readRun(line, 1, shapes);
         if (run.lines == 1) {
             ++read;
             ASSERT_TRUE(agreesWithTheLineParser(line, run, 0)) << "seed " << seed << ", line " << i;

@@ -67,6 +67,7 @@ void scanLines(int fd, const std::string& fileName, OnLine&& onLine, std::size_t
     const bool vectorLines = vectorLinesSupported();
     double runFields[shortLineRun][fieldsPerLine];
     std::uint32_t runLengths[shortLineRun];
+    LineShapes shapes;
     for (;;) {
         const ssize_t n = ::read(fd, block.data() + blockFront, blockSize);
         if (n < 0) {
@@ -79,7 +80,7 @@ void scanLines(int fd, const std::string& fileName, OnLine&& onLine, std::size_t
         while (p < end) {
             if (vectorLines && !inLine) {
                 // Runs of short lines in the common form, read with vector instructions.
-                const std::size_t read = readShortPlainLines(p, end, runFields, runLengths, shortLineRun);
+                const std::size_t read = readShortPlainLines(p, end, runFields, runLengths, shortLineRun, shapes);
                 for (std::size_t k = 0; k < read; ++k) {
                     onLine(static_cast<std::int64_t>(runLengths[k]), runFields[k]);
                     p += runLengths[k] + 1;

@@ -70,7 +70,8 @@ PULLDIST_INLINE std::uint64_t bytesEqual(__m256i low, __m256i high, char c) {
 // The line at p: false unless it is a short plain line. `length` is where
 // its first line feed lies (64 when there is none), whatever the answer, so
 // that the next line's address never waits on the checks.
-PULLDIST_INLINE bool layOutLine(const char* p, const char* end, NumberLayout* numbers, unsigned& length) {
+PULLDIST_INLINE bool layOutLine(const char* p, const char* end, NumberLayout* numbers, unsigned& length,
+                                LineShapes& shapes) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
     const std::uint64_t feeds = bytesEqual(low, high, '\n');
@@ -91,6 +92,20 @@ PULLDIST_INLINE bool layOutLine(const char* p, const char* end, NumberLayout* nu
     const std::uint64_t line = _bzhi_u64(~0ULL, feed);
     const std::uint64_t words = (dots | minus | digits) & line;
     std::uint64_t odd = ((words | blanks) & line) ^ line;  // anything but blanks, signs, dots and digits
+
+    // A shape seen before: the same layout, and plain unless a byte outside
+    // the words is something other than a blank.
+    LineShapes::Shape& known = shapes.shapes[((dots ^ minus * 0x9E3779B97F4A7C15ULL) * 0xBF58476D1CE4E5B9ULL) >> 60];
+    if (known.feed == feed && known.dots == dots && known.minus == minus && known.words == words) {
+#pragma GCC unroll 6
+        for (int k = 0; k < 6; ++k) {
+            numbers[k].end = p + known.stop[k];
+            numbers[k].shape = known.digits[k];
+            numbers[k].sign = static_cast<std::uint64_t>(known.sign[k]) << 63;
+        }
+        return odd == 0;
+    }
+
     const std::uint64_t starts = words & ~(words << 1);
     const std::uint64_t ends = ~words & (words << 1);
 
@@ -120,7 +135,18 @@ PULLDIST_INLINE bool layOutLine(const char* p, const char* end, NumberLayout* nu
     const std::uint64_t sixWords = _bzhi_u64(~0ULL, stop);
     odd |= minus & ~starts & sixWords;
     odd |= static_cast<std::uint64_t>(_mm_popcnt_u64(dots & sixWords)) ^ 6;
-    return odd == 0;
+    if (odd != 0) return false;
+    known.feed = feed;
+    known.dots = dots;
+    known.minus = minus;
+    known.words = words;
+#pragma GCC unroll 6
+    for (int k = 0; k < 6; ++k) {
+        known.stop[k] = static_cast<std::uint8_t>(numbers[k].end - p);
+        known.digits[k] = static_cast<std::uint8_t>(numbers[k].shape);
+        known.sign[k] = static_cast<std::uint8_t>(numbers[k].sign >> 63);
+    }
+    return true;
 }
 
 // The values of two numbers, converted side by side in the two halves of
@@ -156,7 +182,7 @@ PULLDIST_INLINE void convertPair(const NumberLayout& a, const NumberLayout& b, d
 }  // namespace
 
 PULLDIST_TARGET std::size_t readShortPlainLines(const char* begin, const char* end, double (*fields)[6],
-                                                std::uint32_t* lengths, std::size_t most) {
+                                                std::uint32_t* lengths, std::size_t most, LineShapes& shapes) {
     if (most > shortLineRun) most = shortLineRun;
     // First the layout of every line of the run, whose only chain from line
     // to line is the line feed; then the conversions, all independent.
@@ -165,7 +191,7 @@ PULLDIST_TARGET std::size_t readShortPlainLines(const char* begin, const char* e
     const char* p = begin;
     while (lines < most && p < end) {
         unsigned length;
-        if (!layOutLine(p, end, numbers + 6 * lines, length)) break;
+        if (!layOutLine(p, end, numbers + 6 * lines, length, shapes)) break;
         lengths[lines++] = length;
         p += length + 1;
     }
@@ -180,7 +206,7 @@ bool vectorLinesSupported() {
     return false;
 }
 
-std::size_t readShortPlainLines(const char*, const char*, double (*)[6], std::uint32_t*, std::size_t) {
+std::size_t readShortPlainLines(const char*, const char*, double (*)[6], std::uint32_t*, std::size_t, LineShapes&) {
     return 0;
 }
 

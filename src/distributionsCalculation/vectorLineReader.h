@@ -15,6 +15,20 @@ bool vectorLinesSupported();
 // The largest run that readShortPlainLines reads in one call.
 constexpr std::size_t shortLineRun = 64;
 
+// The layouts of recently read line shapes, kept by the caller from one run
+// to the next. A shape is where a line's line feed, dots, minus signs and
+// word characters lie; lines of a trajectory come in a handful of shapes
+// (the signs of the forces change, the widths of the numbers rarely), and a
+// line whose shape was seen before reuses the layout worked out for it.
+struct LineShapes {
+    struct Shape {
+        std::uint64_t dots = 0, minus = 0, words = 0;
+        std::uint32_t feed = ~std::uint32_t{0};  // no line has it: the entry is empty
+        std::uint8_t stop[6] = {}, digits[6] = {}, sign[6] = {};
+    };
+    Shape shapes[16];
+};
+
 // Reads consecutive lines from `begin` while each one is a short plain line:
 // its line feed lies within its first 64 bytes and before `end`, it holds
 // only blanks, minus signs, dots and digits, and its first six blank-separated
@@ -30,6 +44,6 @@ constexpr std::size_t shortLineRun = 64;
 // numbers are loaded whole, ending where they end, and lines 64 bytes at a
 // time. Call only when vectorLinesSupported().
 std::size_t readShortPlainLines(const char* begin, const char* end, double (*fields)[6], std::uint32_t* lengths,
-                                std::size_t most);
+                                std::size_t most, LineShapes& shapes);
 
 }  // namespace pulldist
