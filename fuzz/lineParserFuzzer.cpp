@@ -70,19 +70,22 @@ void runOne(const std::uint8_t* data, std::size_t size) {
     if (both & 2) check(second, expected, line, "second of two plain lines");
 
     // The vector reader, with exactly the room it needs on either side:
-    // 16 bytes before the line, the line feed, 64 bytes after the end.
+    // 16 bytes before the line, the line feed, 128 bytes after the end.
     if (pulldist::vectorLinesSupported()) {
-        std::unique_ptr<char[]> room(new char[16 + line.size() + 1 + 64]);
-        std::memset(room.get(), '7', 16 + line.size() + 1 + 64);
+        std::unique_ptr<char[]> room(new char[16 + line.size() + 1 + 128]);
+        std::memset(room.get(), '7', 16 + line.size() + 1 + 128);
         char* begin = room.get() + 16;
         std::memcpy(begin, line.data(), line.size());
         begin[line.size()] = '\n';
         double run[1][6];
         std::uint32_t length[1];
+        // Twice with the same shapes: the second read takes the known layout.
         pulldist::LineShapes shapes;
-        if (pulldist::readShortPlainLines(begin, begin + line.size() + 1, run, length, 1, shapes) == 1) {
-            check(run[0], expected, line, "vector reader");
-            if (length[0] != line.size()) std::abort();
+        for (const char* how : {"vector reader", "vector reader, known shape"}) {
+            if (pulldist::readShortPlainLines(begin, begin + line.size() + 1, run, length, 1, shapes) == 1) {
+                check(run[0], expected, line, how);
+                if (length[0] != line.size()) std::abort();
+            }
         }
     }
 

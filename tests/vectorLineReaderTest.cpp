@@ -15,9 +15,9 @@ using pulldist::shortLineRun;
 // Text with the room the vector reader needs on either side of it.
 class PaddedText {
 public:
-    explicit PaddedText(const std::string& text) : storage_(std::string(16, '\0') + text + std::string(64, '\0')) {}
+    explicit PaddedText(const std::string& text) : storage_(std::string(16, '\0') + text + std::string(128, '\0')) {}
     const char* begin() const { return storage_.data() + 16; }
-    const char* end() const { return begin() + (storage_.size() - 80); }
+    const char* end() const { return begin() + (storage_.size() - 144); }
 
 private:
     std::string storage_;
@@ -72,6 +72,12 @@ TEST_F(VectorLines, ReadsTheCommonFormAndLeavesEveryOtherForm) {
         "1.5 2.5 3.5 4.5 5.5 6.5 7.5 8 -.- ..\n",                       // words after the sixth ignored
         "12345678.1234567 1.12345678 99999999.9999999 0.1 0.2 -0.3\n",  // fifteen digits
         sixNumbers + std::string(63 - sixNumbers.size(), '7') + "\n",  // the line feed at byte 63
+        sixNumbers + std::string(64 - sixNumbers.size(), '7') + "\n",  // and at byte 64: a long line
+        "1.931549e+01 1.932120e+01 2.356238e+00 1.730018e+01 1.730016e+01 -2.356238e+00\n",  // exponents
+        "1.5E5 -2.5e-3 3.5e+22 4.5e-21 5.5E0 -6.5e000\n",  // powers up to 10^22, either way
+        "1.5e23 2.5 3.5 4.5 5.5 6.5\n",                     // 15 * 10^22
+        "1.5e+1 2.5 3.5e-1 4.5 5.5 6.5 7e 8.5e+-\n",       // a mixed line; words after the sixth ignored
+        sixNumbers + std::string(127 - sixNumbers.size(), '7') + "\n",  // the line feed at byte 127
     };
     for (const std::string& line : readable) {
         const LineRun run = readRun(line);
@@ -81,7 +87,6 @@ TEST_F(VectorLines, ReadsTheCommonFormAndLeavesEveryOtherForm) {
     EXPECT_TRUE(std::signbit(readRun(readable[1]).fields[0][0]));
 
     const std::string leftToTheScalarReaders[] = {
-        "1.931549e+01 1.932120e+01 2.356238e+00 1.730018e+01 1.730016e+01 -2.356238e+00\n",  // exponents
         "1.5\t2.5 3.5 4.5 5.5 6.5\n",                                 // a tab
         "1.5 2.5 3.5 4.5 5.5 6.5\r\n",                                // a carriage return
         "1.5 2.5 3.5 4.5 5.5\n",                                      // five numbers
@@ -95,7 +100,17 @@ TEST_F(VectorLines, ReadsTheCommonFormAndLeavesEveryOtherForm) {
         "123456789.5 2.5 3.5 4.5 5.5 6.5\n",                          // nine whole digits
         "1.123456789 2.5 3.5 4.5 5.5 6.5\n",                          // nine fraction digits
         "12345678.12345678 2.5 3.5 4.5 5.5 6.5\n",                    // sixteen digits
-        sixNumbers + std::string(64 - sixNumbers.size(), '7') + "\n",  // the line feed at byte 64
+        sixNumbers + std::string(128 - sixNumbers.size(), '7') + "\n",  // the line feed at byte 128
+        "1.5e 2.5 3.5 4.5 5.5 6.5\n",                                // a mark without digits
+        "1.5 2.5e+ 3.5 4.5 5.5 6.5\n",                               // a sign without digits
+        "1.5 2.5 3.5e1234 4.5 5.5 6.5\n",                            // four exponent digits
+        "1.5 2.5 3.5 4.5e5e5 5.5 6.5\n",                             // two marks
+        "1.5 2.5 3.5 4.5 5.5e+-5 6.5\n",                             // two exponent signs
+        "1.5 2.5 3.5 4.5 5.5 4.5e-22\n",                             // 10^-23 is no exact double
+        "1.5 2.5 3.5 4.5 5.5 1.5e24\n",                              // nor is 10^23
+        "1.5 2.5 3.5 4.5 5.5 1e5.5\n",                               // the mark before the dot
+        "1.5 2.5 3.5 4.5 5.5 6.5e5+\n",                              // a sign after the exponent
+        "1.5 2.5 3.5 4.5 5.5 6.5e5-1\n",                             // a number glued to the exponent
         "1.5 2.5 3.5 4.5 5.5 6.5",                                    // no line feed before the end
         "\n",
     };
@@ -133,8 +148,8 @@ TEST_F(VectorLines, ALineOfAKnownShapeIsCheckedAndConvertedAfresh) {
 }
 
 // Random lines of six words close to the common form: whole and fraction
-// parts of zero to nine digits, signs, blanks, and now and then a character
-// that does not belong. Every line the vector reader reads must agree with
+// parts of zero to nine digits, signs, exponents of zero to four digits,
+// blanks, and now and then a character that does not belong. Every line the vector reader reads must agree with
 // the line parser, and most lines must be of the readable form.
 TEST_F(VectorLines, RandomLinesAgreeWithTheLineParser) {
     const std::uint64_t seed = 2026;
@@ -154,6 +169,13 @@ TEST_F(VectorLines, RandomLinesAgreeWithTheLineParser) {
             for (int d = 0; d < whole; ++d) line += static_cast<char>('0' + rng() % 10);
             if (rng() % 50 != 0) line += '.';
             for (int d = 0; d < fraction; ++d) line += static_cast<char>('0' + rng() % 10);
+            if (rng() % 3 == 0) {
+                line += "eE"[rng() % 2];
+                if (rng() % 4 != 0) line += "+-"[rng() % 2];
+                for (int d = static_cast<int>(rng() % 8 == 0 ? rng() % 5 : 1 + rng() % 2); d > 0; --d) {
+                    line += static_cast<char>('0' + rng() % 10);
+                }
+            }
             if (rng() % 40 == 0) line.insert(line.begin() + static_cast<long>(rng() % line.size()), odd[rng() % 8]);
         }
         line += '\n';

@@ -48,7 +48,7 @@ private:
 
 constexpr std::size_t defaultBlockSize = std::size_t{1} << 20;
 constexpr std::size_t blockFront = 16;
-constexpr std::size_t blockBack = 64;
+constexpr std::size_t blockBack = 128;
 
 // Calls onLine(lengthInBytes, fields) for every line of the open file `fd`:
 // a line ends at a line feed that is not part of it, the last one may lack
@@ -57,7 +57,7 @@ template <class OnLine>
 void scanLines(int fd, const std::string& fileName, OnLine&& onLine, std::size_t blockSize = defaultBlockSize) {
     // Zeroed room around the block: the plain-line parser reads whole words
     // up to 7 bytes past a line's end, the vector reader loads 64 bytes from
-    // a line's start and 16 bytes that end with a number.
+    // a line's start (128 for a long one) and 16 bytes that end with a number.
     std::vector<char> block(blockFront + blockSize + blockBack);
     LinePieces pieces;
     bool inLine = false;

@@ -25,14 +25,16 @@ namespace {
 #define PULLDIST_TARGET __attribute__((target("avx2,bmi,bmi2")))
 #define PULLDIST_INLINE PULLDIST_TARGET __attribute__((always_inline)) inline
 
-// The exact powers of ten a fraction of one to eight digits divides by,
-// padded to sixteen so that an index masked to four bits stays inside.
-alignas(16) constexpr double divisors[16] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1, 1, 1, 1, 1, 1, 1};
+// The exact powers of ten, 10^0 to 10^22, padded to 32 so that an index
+// masked to five bits stays inside.
+alignas(16) constexpr double powersOfTen[32] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
+                                                1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21,
+                                                1e22, 1,    1,    1,    1,    1,    1,    1,    1,    1};
 
-// A number is loaded as the 16 bytes that end with its last digit. The mask
-// for f fraction digits and w whole digits moves each whole digit one lane
-// up, over the dot, so that the digits stand right-aligned without it, and
-// clears every lane before them (the sign and the previous word).
+// A mantissa is loaded as the 16 bytes that end with its last digit. The
+// mask for f fraction digits and w whole digits moves each whole digit one
+// lane up, over the dot, so that the digits stand right-aligned without it,
+// and clears every lane before them (the sign and the previous word).
 struct DigitShuffles {
     alignas(16) std::uint8_t lanes[16][16][16];
     constexpr DigitShuffles() : lanes() {
@@ -50,11 +52,14 @@ struct DigitShuffles {
 };
 constexpr DigitShuffles digitShuffles;
 
-// Where the numbers of a run of lines end, and how each one is shaped.
+// Where the mantissas of a run of lines end, how each is shaped, and what
+// turns it into the field.
 struct NumberLayout {
-    const char* end;      // one past the last digit
-    std::uint32_t shape;  // fraction digits | whole digits << 4
-    std::uint64_t sign;   // the sign bit of the field
+    const char* end;        // one past the mantissa's last digit
+    std::uint32_t shape;    // fraction digits | whole digits << 4
+    std::uint64_t sign;     // the sign bit of the field
+    double scale;           // the exact power of ten the mantissa is divided or multiplied by
+    std::uint64_t enlarge;  // all ones to multiply (a positive decimal exponent), zero to divide
 };
 
 PULLDIST_INLINE std::uint64_t bitsOf(__m256i low, __m256i high) {
@@ -67,86 +72,157 @@ PULLDIST_INLINE std::uint64_t bytesEqual(__m256i low, __m256i high, char c) {
     return bitsOf(_mm256_cmpeq_epi8(low, v), _mm256_cmpeq_epi8(high, v));
 }
 
-// The line at p: false unless it is a short plain line. `length` is where
-// its first line feed lies (64 when there is none), whatever the answer, so
-// that the next line's address never waits on the checks.
-PULLDIST_INLINE bool layOutLine(const char* p, const char* end, NumberLayout* numbers, unsigned& length,
-                                LineShapes& shapes) {
+// The classes of 64 bytes of a line, one bit per byte.
+struct Classes {
+    std::uint64_t feeds, blanks, dots, minus, plus, marks, digits;
+};
+
+PULLDIST_INLINE Classes classify(const char* p) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    const std::uint64_t feeds = bytesEqual(low, high, '\n');
-    const std::uint64_t blanks = bytesEqual(low, high, ' ');
-    const std::uint64_t dots = bytesEqual(low, high, '.');
-    const std::uint64_t minus = bytesEqual(low, high, '-');
-    const __m256i lowDigits = _mm256_sub_epi8(low, _mm256_set1_epi8('0'));
-    const __m256i highDigits = _mm256_sub_epi8(high, _mm256_set1_epi8('0'));
-    const __m256i nine = _mm256_set1_epi8(9);
-    const std::uint64_t digits = bitsOf(_mm256_cmpeq_epi8(_mm256_min_epu8(lowDigits, nine), lowDigits),
-                                        _mm256_cmpeq_epi8(_mm256_min_epu8(highDigits, nine), highDigits));
-    const unsigned feed = static_cast<unsigned>(_tzcnt_u64(feeds));
+    const __m256i lower = _mm256_set1_epi8(0x20), e = _mm256_set1_epi8('e');  // 'E' | 0x20 is 'e'
+    const __m256i zero = _mm256_set1_epi8('0'), nine = _mm256_set1_epi8(9);
+    const __m256i lowDigits = _mm256_sub_epi8(low, zero), highDigits = _mm256_sub_epi8(high, zero);
+    Classes c;
+    c.feeds = bytesEqual(low, high, '\n');
+    c.blanks = bytesEqual(low, high, ' ');
+    c.dots = bytesEqual(low, high, '.');
+    c.minus = bytesEqual(low, high, '-');
+    c.plus = bytesEqual(low, high, '+');
+    c.marks = bitsOf(_mm256_cmpeq_epi8(_mm256_or_si256(low, lower), e), _mm256_cmpeq_epi8(_mm256_or_si256(high, lower), e));
+    c.digits = bitsOf(_mm256_cmpeq_epi8(_mm256_min_epu8(lowDigits, nine), lowDigits),
+                      _mm256_cmpeq_epi8(_mm256_min_epu8(highDigits, nine), highDigits));
+    return c;
+}
+
+PULLDIST_INLINE bool isDigit(char c) {
+    return static_cast<unsigned char>(c - '0') < 10;
+}
+
+// The layout of the line at p, whose line feed is at `feed`, worked out byte
+// by byte, for a shape not seen before: false unless its first six words are
+// plain decimals, a sign, one to eight whole digits, a dot, one to eight
+// fraction digits (fifteen digits at most), then perhaps an exponent mark,
+// a sign and one to three digits.
+PULLDIST_INLINE bool layOutShape(const char* p, unsigned feed, LineShapes::Shape& shape) {
+    unsigned at = 0;
+    shape.exponents = false;
+    for (int k = 0; k < 6; ++k) {
+        while (at < feed && p[at] == ' ') ++at;
+        if (at >= feed) return false;
+        const unsigned sign = p[at] == '-';
+        at += sign;
+        const unsigned wholeStart = at;
+        while (isDigit(p[at])) ++at;
+        const unsigned whole = at - wholeStart;
+        if (p[at] != '.') return false;
+        const unsigned fractionStart = ++at;
+        while (isDigit(p[at])) ++at;
+        const unsigned fraction = at - fractionStart;
+        if (whole < 1 || whole > 8 || fraction < 1 || fraction > 8 || whole + fraction > 15) return false;
+        shape.mantissaEnd[k] = static_cast<std::uint8_t>(at);
+        shape.digits[k] = static_cast<std::uint8_t>(fraction | whole << 4);
+        shape.sign[k] = static_cast<std::uint8_t>(sign);
+        shape.exponentEnd[k] = 4;  // an exponent of no digits: four bytes from the line's start
+        shape.exponentDigits[k] = 0;
+        shape.exponentNegative[k] = 0;
+        if ((p[at] | 0x20) == 'e') {
+            ++at;
+            shape.exponentNegative[k] = p[at] == '-';
+            if (p[at] == '+' || p[at] == '-') ++at;
+            const unsigned digitsStart = at;
+            while (isDigit(p[at])) ++at;
+            const unsigned digits = at - digitsStart;
+            if (digits < 1 || digits > 3) return false;
+            shape.exponentEnd[k] = static_cast<std::uint8_t>(at);
+            shape.exponentDigits[k] = static_cast<std::uint8_t>(digits);
+            shape.exponents = true;
+        }
+        // A word ends at a blank, the sixth also at the line feed.
+        if (!(p[at] == ' ' || (k == 5 && at == feed))) return false;
+    }
+    return true;
+}
+
+// The value of the zero to three exponent digits that end at `end`.
+PULLDIST_INLINE unsigned exponentValue(const char* end, unsigned digits) {
+    std::uint32_t t;
+    std::memcpy(&t, end - 4, sizeof t);  // the last digit in the top byte
+    t ^= 0x30303030u;
+    t &= static_cast<std::uint32_t>(~std::uint64_t{0} << (32 - 8 * digits));
+    return (t >> 24) + 10 * (t >> 16 & 0xFF) + 100 * (t >> 8 & 0xFF);
+}
+
+// The line at p: false unless it is a short plain line. `length` is where
+// its first line feed lies (128 when it lies beyond the window), whatever
+// the answer, so that the next line's address never waits on the checks.
+PULLDIST_INLINE bool layOutLine(const char* p, const char* end, NumberLayout* numbers, unsigned& length,
+                                LineShapes& shapes) {
+    // The classes of the line's bytes, in one window of 64 or two; the
+    // bytes after the line feed belong to the next line and are cleared.
+    const Classes first = classify(p);
+    Classes second{};
+    unsigned feed;
+    if (first.feeds) {
+        feed = static_cast<unsigned>(_tzcnt_u64(first.feeds));
+    } else {
+        second = classify(p + 64);
+        feed = 64 + static_cast<unsigned>(_tzcnt_u64(second.feeds));  // 128 when there is none
+    }
     length = feed;
-    if (feed >= 64 || feed >= static_cast<std::size_t>(end - p)) return false;
+    if (feed >= 128 || feed >= static_cast<std::size_t>(end - p)) return false;
+    const std::uint64_t line[2] = {feed >= 64 ? ~0ULL : _bzhi_u64(~0ULL, feed), feed >= 64 ? _bzhi_u64(~0ULL, feed - 64) : 0};
+    const std::uint64_t key[2][5] = {
+        {first.blanks & line[0], first.dots & line[0], first.minus & line[0], first.marks & line[0], first.digits & line[0]},
+        {second.blanks & line[1], second.dots & line[1], second.minus & line[1], second.marks & line[1],
+         second.digits & line[1]}};
+    // Every byte of the line is a blank, a digit, a dot, a sign or an exponent mark.
+    std::uint64_t odd = (line[0] & ~(key[0][0] | key[0][1] | key[0][2] | key[0][3] | key[0][4] | first.plus)) |
+                        (line[1] & ~(key[1][0] | key[1][1] | key[1][2] | key[1][3] | key[1][4] | second.plus));
 
-    // Every test below adds bits to `odd` instead of taking a branch or a
-    // flag: the line is plain when none was set.
-    const std::uint64_t line = _bzhi_u64(~0ULL, feed);
-    const std::uint64_t words = (dots | minus | digits) & line;
-    std::uint64_t odd = ((words | blanks) & line) ^ line;  // anything but blanks, signs, dots and digits
-
-    // A shape seen before: the same layout, and plain unless a byte outside
-    // the words is something other than a blank.
-    LineShapes::Shape& known = shapes.shapes[((dots ^ minus * 0x9E3779B97F4A7C15ULL) * 0xBF58476D1CE4E5B9ULL) >> 60];
-    if (known.feed == feed && known.dots == dots && known.minus == minus && known.words == words) {
+    // The shape is where the line feed, the blanks, dots, minus signs,
+    // exponent marks and digits lie; every other byte is then a plus sign.
+    LineShapes::Shape& known = shapes.shapes[((key[0][0] ^ key[0][2] * 0x9E3779B97F4A7C15ULL ^ key[1][0] * 0x94D049BB133111EBULL) * 0xBF58476D1CE4E5B9ULL) >> 58];
+    std::uint64_t differs = known.feed ^ feed;
+    for (int c = 0; c < 5; ++c) differs |= known.key[0][c] ^ key[0][c];
+    if (feed >= 64) {  // a short line has nothing in the second window, nor has a known shape of its length
+        for (int c = 0; c < 5; ++c) differs |= known.key[1][c] ^ key[1][c];
+    }
+    if (differs) {
+        if (odd) return false;
+        if (!layOutShape(p, feed, known)) {
+            known.feed = ~std::uint32_t{0};
+            return false;
+        }
+        known.feed = feed;
+        std::memcpy(known.key, key, sizeof key);
+    }
+    // The layout of the shape; exponents are read from this line's digits.
+    if (!known.exponents) {
 #pragma GCC unroll 6
         for (int k = 0; k < 6; ++k) {
-            numbers[k].end = p + known.stop[k];
+            numbers[k].end = p + known.mantissaEnd[k];
             numbers[k].shape = known.digits[k];
             numbers[k].sign = static_cast<std::uint64_t>(known.sign[k]) << 63;
+            numbers[k].scale = powersOfTen[known.digits[k] & 15];
+            numbers[k].enlarge = 0;
         }
         return odd == 0;
     }
-
-    const std::uint64_t starts = words & ~(words << 1);
-    const std::uint64_t ends = ~words & (words << 1);
-
-    // Word by word: its start, its end and its dot are the lowest bits left
-    // of their masks. Signs only where a word starts, and exactly one dot per
-    // word: the k-th dot inside the k-th word with a digit on either side.
-    std::uint64_t s = starts, e = ends, d = dots & line;
-    unsigned stop = 0;
 #pragma GCC unroll 6
     for (int k = 0; k < 6; ++k) {
-        const unsigned start = static_cast<unsigned>(_tzcnt_u64(s));
-        const unsigned dot = static_cast<unsigned>(_tzcnt_u64(d));
-        stop = static_cast<unsigned>(_tzcnt_u64(e));
-        s = _blsr_u64(s);
-        e = _blsr_u64(e);
-        d = _blsr_u64(d);
-        const unsigned sign = static_cast<unsigned>(_bextr_u64(minus, start, 1));
-        const unsigned whole = dot - start - sign;  // wraps when the dot lies before the word
-        const unsigned fraction = stop - dot - 1;   // wraps when it lies beyond
-        // One to eight digits on either side of the dot, fifteen at most.
-        odd |= (((whole - 1) | (fraction - 1)) & ~7u) | ((whole + fraction) & ~15u);
-        numbers[k].end = p + (stop & 63);
-        numbers[k].shape = (fraction & 15) | (whole & 15) << 4;
-        numbers[k].sign = static_cast<std::uint64_t>(sign) << 63;
+        const unsigned fraction = known.digits[k] & 15u;
+        const int magnitude = static_cast<int>(exponentValue(p + known.exponentEnd[k], known.exponentDigits[k]));
+        const int exponent = (known.exponentNegative[k] ? -magnitude : magnitude) - static_cast<int>(fraction);
+        const unsigned power = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+        odd |= power > 22;
+        numbers[k].end = p + known.mantissaEnd[k];
+        numbers[k].shape = known.digits[k];
+        numbers[k].sign = static_cast<std::uint64_t>(known.sign[k]) << 63;
+        numbers[k].scale = powersOfTen[power & 31];
+        numbers[k].enlarge = exponent > 0 ? ~std::uint64_t{0} : 0;
     }
-    odd |= static_cast<std::uint64_t>(feed < stop);  // fewer than six words: the missing end reads 64
-    const std::uint64_t sixWords = _bzhi_u64(~0ULL, stop);
-    odd |= minus & ~starts & sixWords;
-    odd |= static_cast<std::uint64_t>(_mm_popcnt_u64(dots & sixWords)) ^ 6;
-    if (odd != 0) return false;
-    known.feed = feed;
-    known.dots = dots;
-    known.minus = minus;
-    known.words = words;
-#pragma GCC unroll 6
-    for (int k = 0; k < 6; ++k) {
-        known.stop[k] = static_cast<std::uint8_t>(numbers[k].end - p);
-        known.digits[k] = static_cast<std::uint8_t>(numbers[k].shape);
-        known.sign[k] = static_cast<std::uint8_t>(numbers[k].sign >> 63);
-    }
-    return true;
+    return odd == 0;
 }
 
 // The values of two numbers, converted side by side in the two halves of
@@ -173,8 +249,11 @@ PULLDIST_INLINE void convertPair(const NumberLayout& a, const NumberLayout& b, d
     // Below 2^52 a mantissa becomes a double exactly by its bits: 2^52 + m - 2^52.
     const __m128i magic = _mm_set1_epi64x(0x4330000000000000LL);
     const __m128d exact = _mm_sub_pd(_mm_castsi128_pd(_mm_or_si128(both, magic)), _mm_castsi128_pd(magic));
-    const __m128d powers = _mm_set_pd(divisors[b.shape & 15], divisors[a.shape & 15]);
-    const __m128d magnitudes = _mm_div_pd(exact, powers);
+    // One exactly rounded operation with an exact power of ten.
+    const __m128d scales = _mm_set_pd(b.scale, a.scale);
+    const __m128d enlarge =
+        _mm_castsi128_pd(_mm_set_epi64x(static_cast<long long>(b.enlarge), static_cast<long long>(a.enlarge)));
+    const __m128d magnitudes = _mm_blendv_pd(_mm_div_pd(exact, scales), _mm_mul_pd(exact, scales), enlarge);
     const __m128i signs = _mm_set_epi64x(static_cast<long long>(b.sign), static_cast<long long>(a.sign));
     _mm_storeu_pd(out, _mm_or_pd(magnitudes, _mm_castsi128_pd(signs)));
 }

@@ -16,33 +16,38 @@ bool vectorLinesSupported();
 constexpr std::size_t shortLineRun = 64;
 
 // The layouts of recently read line shapes, kept by the caller from one run
-// to the next. A shape is where a line's line feed, dots, minus signs and
-// word characters lie; lines of a trajectory come in a handful of shapes
-// (the signs of the forces change, the widths of the numbers rarely), and a
-// line whose shape was seen before reuses the layout worked out for it.
+// to the next. A shape is where a line's line feed, blanks, dots, minus
+// signs, exponent marks and digits lie; lines of a trajectory come in a
+// handful of shapes (the signs of the forces change, the widths of the
+// numbers rarely), and a line whose shape was seen before reuses the layout
+// worked out for it, reading only its digits.
 struct LineShapes {
     struct Shape {
-        std::uint64_t dots = 0, minus = 0, words = 0;
         std::uint32_t feed = ~std::uint32_t{0};  // no line has it: the entry is empty
-        std::uint8_t stop[6] = {}, digits[6] = {}, sign[6] = {};
+        std::uint64_t key[2][5] = {};              // the classes of the line's bytes, 64 at a time
+        bool exponents = false;                    // whether a word has an exponent
+        std::uint8_t mantissaEnd[6] = {}, digits[6] = {}, sign[6] = {};
+        std::uint8_t exponentEnd[6] = {}, exponentDigits[6] = {}, exponentNegative[6] = {};
     };
-    Shape shapes[16];
+    Shape shapes[64];
 };
 
 // Reads consecutive lines from `begin` while each one is a short plain line:
-// its line feed lies within its first 64 bytes and before `end`, it holds
-// only blanks, minus signs, dots and digits, and its first six blank-separated
-// words are plain decimals with a sign, one to eight whole digits, a dot and
-// one to eight fraction digits, fifteen digits at most. Such numbers convert
-// with one exactly rounded division, so the fields agree bit for bit with
-// what strtod gives; words after the sixth are ignored, as strtod ignores
-// them. Stops at the first other line, after `most` lines (at most
+// its line feed lies within its first 128 bytes and before `end`, it holds
+// only blanks, signs, dots, digits and exponent marks, and its first six
+// blank-separated words are plain decimals: a minus sign or none, one to
+// eight whole digits, a dot, one to eight fraction digits (fifteen digits at
+// most), and perhaps an exponent mark, a sign and one to three digits, with
+// a power of ten up to 10^22 either way. Such numbers convert with one
+// exactly rounded division or multiplication, so the fields agree bit for
+// bit with what strtod gives; words after the sixth are ignored, as strtod
+// ignores them. Stops at the first other line, after `most` lines (at most
 // shortLineRun), or at `end`. Stores six fields and the length without the
 // line feed for each line read, and returns how many it read.
 //
-// The 16 bytes before `begin` and the 64 bytes after `end` must be readable:
-// numbers are loaded whole, ending where they end, and lines 64 bytes at a
-// time. Call only when vectorLinesSupported().
+// The 16 bytes before `begin` and the 128 bytes after `end` must be
+// readable: numbers are loaded whole, ending where they end, and lines 64 or
+// 128 bytes at a time. Call only when vectorLinesSupported().
 std::size_t readShortPlainLines(const char* begin, const char* end, double (*fields)[6], std::uint32_t* lengths,
                                 std::size_t most, LineShapes& shapes);
 
