@@ -52,14 +52,10 @@ struct DigitShuffles {
 };
 constexpr DigitShuffles digitShuffles;
 
-// Where the mantissas of a run of lines end, how each is shaped, and what
-// turns it into the field.
-struct NumberLayout {
-    const char* end;        // one past the mantissa's last digit
-    std::uint32_t shape;    // fraction digits | whole digits << 4
-    std::uint64_t sign;     // the sign bit of the field
-    double scale;           // the exact power of ten the mantissa is divided or multiplied by
-    std::uint64_t enlarge;  // all ones to multiply (a positive decimal exponent), zero to divide
+// A line of a run: where it starts and how its six words are laid out.
+struct LineLayout {
+    const char* start;
+    LineShapes::Shape::Words words;
 };
 
 PULLDIST_INLINE std::uint64_t bitsOf(__m256i low, __m256i high) {
@@ -120,9 +116,10 @@ PULLDIST_INLINE bool layOutShape(const char* p, unsigned feed, LineShapes::Shape
         while (isDigit(p[at])) ++at;
         const unsigned fraction = at - fractionStart;
         if (whole < 1 || whole > 8 || fraction < 1 || fraction > 8 || whole + fraction > 15) return false;
-        shape.mantissaEnd[k] = static_cast<std::uint8_t>(at);
-        shape.digits[k] = static_cast<std::uint8_t>(fraction | whole << 4);
-        shape.sign[k] = static_cast<std::uint8_t>(sign);
+        shape.words.mantissaEnd[k] = static_cast<std::uint8_t>(at);
+        shape.words.digits[k] = static_cast<std::uint8_t>(fraction | whole << 4);
+        shape.words.sign[k] = static_cast<std::uint8_t>(sign);
+        shape.words.exponent[k] = static_cast<std::int8_t>(-static_cast<int>(fraction));
         shape.exponentEnd[k] = 4;  // an exponent of no digits: four bytes from the line's start
         shape.exponentDigits[k] = 0;
         shape.exponentNegative[k] = 0;
@@ -156,7 +153,7 @@ PULLDIST_INLINE unsigned exponentValue(const char* end, unsigned digits) {
 // The line at p: false unless it is a short plain line. `length` is where
 // its first line feed lies (128 when it lies beyond the window), whatever
 // the answer, so that the next line's address never waits on the checks.
-PULLDIST_INLINE bool layOutLine(const char* p, const char* end, NumberLayout* numbers, unsigned& length,
+PULLDIST_INLINE bool layOutLine(const char* p, const char* end, LineLayout& layout, unsigned& length,
                                 LineShapes& shapes) {
     // The classes of the line's bytes, in one window of 64 or two; the
     // bytes after the line feed belong to the next line and are cleared.
@@ -198,43 +195,33 @@ PULLDIST_INLINE bool layOutLine(const char* p, const char* end, NumberLayout* nu
         std::memcpy(known.key, key, sizeof key);
     }
     // The layout of the shape; exponents are read from this line's digits.
-    if (!known.exponents) {
+    layout.start = p;
+    layout.words = known.words;
+    if (known.exponents) {
 #pragma GCC unroll 6
         for (int k = 0; k < 6; ++k) {
-            numbers[k].end = p + known.mantissaEnd[k];
-            numbers[k].shape = known.digits[k];
-            numbers[k].sign = static_cast<std::uint64_t>(known.sign[k]) << 63;
-            numbers[k].scale = powersOfTen[known.digits[k] & 15];
-            numbers[k].enlarge = 0;
+            const int fraction = known.words.digits[k] & 15;
+            const int magnitude = static_cast<int>(exponentValue(p + known.exponentEnd[k], known.exponentDigits[k]));
+            const int exponent = (known.exponentNegative[k] ? -magnitude : magnitude) - fraction;
+            odd |= static_cast<unsigned>(exponent + 22) > 44;  // beyond the exact powers of ten
+            layout.words.exponent[k] = static_cast<std::int8_t>(exponent);
         }
-        return odd == 0;
-    }
-#pragma GCC unroll 6
-    for (int k = 0; k < 6; ++k) {
-        const unsigned fraction = known.digits[k] & 15u;
-        const int magnitude = static_cast<int>(exponentValue(p + known.exponentEnd[k], known.exponentDigits[k]));
-        const int exponent = (known.exponentNegative[k] ? -magnitude : magnitude) - static_cast<int>(fraction);
-        const unsigned power = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
-        odd |= power > 22;
-        numbers[k].end = p + known.mantissaEnd[k];
-        numbers[k].shape = known.digits[k];
-        numbers[k].sign = static_cast<std::uint64_t>(known.sign[k]) << 63;
-        numbers[k].scale = powersOfTen[power & 31];
-        numbers[k].enlarge = exponent > 0 ? ~std::uint64_t{0} : 0;
     }
     return odd == 0;
 }
 
-// The values of two numbers, converted side by side in the two halves of
-// the vector registers, stored to out[0] and out[1].
-PULLDIST_INLINE void convertPair(const NumberLayout& a, const NumberLayout& b, double* out) {
+// The values of words k and k + 1 of a line, converted side by side in the
+// two halves of the vector registers, stored to out[0] and out[1].
+PULLDIST_INLINE void convertPair(const LineLayout& line, int k, double* out) {
+    const LineShapes::Shape::Words& w = line.words;
     const __m256i raw = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a.end - 16))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.end - 16)), 1);
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line.start + w.mantissaEnd[k] - 16))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.start + w.mantissaEnd[k + 1] - 16)), 1);
     const __m256i masks = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(
-            _mm_load_si128(reinterpret_cast<const __m128i*>(digitShuffles.lanes[a.shape & 15][a.shape >> 4 & 15]))),
-        _mm_load_si128(reinterpret_cast<const __m128i*>(digitShuffles.lanes[b.shape & 15][b.shape >> 4 & 15])), 1);
+        _mm256_castsi128_si256(_mm_load_si128(
+            reinterpret_cast<const __m128i*>(digitShuffles.lanes[w.digits[k] & 15][w.digits[k] >> 4]))),
+        _mm_load_si128(reinterpret_cast<const __m128i*>(digitShuffles.lanes[w.digits[k + 1] & 15][w.digits[k + 1] >> 4])),
+        1);
     // Digit values, right-aligned, most significant first, zeros before them.
     const __m256i values = _mm256_shuffle_epi8(_mm256_subs_epu8(raw, _mm256_set1_epi8('0')), masks);
     // Pairs, fours, then eights of digits: [high 8, low 8] in each half.
@@ -249,12 +236,17 @@ PULLDIST_INLINE void convertPair(const NumberLayout& a, const NumberLayout& b, d
     // Below 2^52 a mantissa becomes a double exactly by its bits: 2^52 + m - 2^52.
     const __m128i magic = _mm_set1_epi64x(0x4330000000000000LL);
     const __m128d exact = _mm_sub_pd(_mm_castsi128_pd(_mm_or_si128(both, magic)), _mm_castsi128_pd(magic));
-    // One exactly rounded operation with an exact power of ten.
-    const __m128d scales = _mm_set_pd(b.scale, a.scale);
-    const __m128d enlarge =
-        _mm_castsi128_pd(_mm_set_epi64x(static_cast<long long>(b.enlarge), static_cast<long long>(a.enlarge)));
-    const __m128d magnitudes = _mm_blendv_pd(_mm_div_pd(exact, scales), _mm_mul_pd(exact, scales), enlarge);
-    const __m128i signs = _mm_set_epi64x(static_cast<long long>(b.sign), static_cast<long long>(a.sign));
+    // One exactly rounded operation with an exact power of ten: a division,
+    // or a multiplication for a positive decimal exponent.
+    const int a = w.exponent[k], b = w.exponent[k + 1];
+    const __m128d scales = _mm_set_pd(powersOfTen[(b < 0 ? -b : b) & 31], powersOfTen[(a < 0 ? -a : a) & 31]);
+    __m128d magnitudes = _mm_div_pd(exact, scales);
+    if (a > 0 || b > 0) {
+        const __m128d enlarge = _mm_castsi128_pd(_mm_set_epi64x(b > 0 ? -1 : 0, a > 0 ? -1 : 0));
+        magnitudes = _mm_blendv_pd(magnitudes, _mm_mul_pd(exact, scales), enlarge);
+    }
+    const __m128i signs = _mm_set_epi64x(static_cast<long long>(std::uint64_t{w.sign[k + 1]} << 63),
+                                         static_cast<long long>(std::uint64_t{w.sign[k]} << 63));
     _mm_storeu_pd(out, _mm_or_pd(magnitudes, _mm_castsi128_pd(signs)));
 }
 
@@ -265,17 +257,18 @@ PULLDIST_TARGET std::size_t readShortPlainLines(const char* begin, const char* e
     if (most > shortLineRun) most = shortLineRun;
     // First the layout of every line of the run, whose only chain from line
     // to line is the line feed; then the conversions, all independent.
-    NumberLayout numbers[shortLineRun * 6];
+    LineLayout layouts[shortLineRun];
     std::size_t lines = 0;
     const char* p = begin;
     while (lines < most && p < end) {
         unsigned length;
-        if (!layOutLine(p, end, numbers + 6 * lines, length, shapes)) break;
+        if (!layOutLine(p, end, layouts[lines], length, shapes)) break;
         lengths[lines++] = length;
         p += length + 1;
     }
-    double* out = fields[0];  // the fields of the run, one line after another
-    for (std::size_t k = 0; k < 6 * lines; k += 2) convertPair(numbers[k], numbers[k + 1], out + k);
+    for (std::size_t line = 0; line < lines; ++line) {
+        for (int k = 0; k < 6; k += 2) convertPair(layouts[line], k, fields[line] + k);
+    }
     return lines;
 }
 

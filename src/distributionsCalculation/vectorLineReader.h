@@ -26,7 +26,13 @@ struct LineShapes {
         std::uint32_t feed = ~std::uint32_t{0};  // no line has it: the entry is empty
         std::uint64_t key[2][5] = {};              // the classes of the line's bytes, 64 at a time
         bool exponents = false;                    // whether a word has an exponent
-        std::uint8_t mantissaEnd[6] = {}, digits[6] = {}, sign[6] = {};
+        // Of each of the six words: where its mantissa ends, its fraction and
+        // whole digits (f | w << 4), its sign, and its decimal exponent (that of
+        // the line read first, where a word has an exponent of its own).
+        struct Words {
+            std::uint8_t mantissaEnd[6], digits[6], sign[6];
+            std::int8_t exponent[6];
+        } words = {};
         std::uint8_t exponentEnd[6] = {}, exponentDigits[6] = {}, exponentNegative[6] = {};
     };
     Shape shapes[64];
