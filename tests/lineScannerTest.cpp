@@ -114,7 +114,7 @@ TEST(BlockReader, AgreesWithTheNaiveReaderAtEveryBlockSize) {
         "   \t   \n        1e",
         "1.5e",
         "1 2 3 4 5 -0x1.28p2\n0 0 0 0 0 0x10\n1 2 3 4 5 6e\n",  // hexadecimal and a bare e at the end of a line
-        "2222222222222222222222222222222.5 1 2 3 4 5\n",         // a whole part far beyond 64 bits
+        "2222222222222222222222222222222.5 1 2 3 4 5\n",        // a whole part far beyond 64 bits
     };
     for (const std::string& content : cases) {
         writeFile(folder / "FR.txt", content);

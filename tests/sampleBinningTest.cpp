@@ -45,11 +45,11 @@ TEST(EntryOf, AgreesWithTheFloorCheckedAgainstBothEnds) {
         if (!j || *j < 0 || static_cast<std::size_t>(*j) >= entries) return -1;
         return *j;
     };
-    const double quotients[] = {0.0,   -0.0,  0.5,  -0.5,          -1e-300,     1e-300,      3.999999999999999,
-                                4.0,   4.5,   200,  199.99999999, 2147483647.5, 2147483648.0, -2147483648.5,
-                                1e300, -1e300, nan, -nan,          inf,         -inf};
-    for (std::size_t entries : {std::size_t{0}, std::size_t{1}, std::size_t{4}, std::size_t{200},
-                                std::size_t{2147483647}}) {
+    const double quotients[] = {0.0,   -0.0,   0.5, -0.5,         -1e-300,      1e-300,       3.999999999999999,
+                                4.0,   4.5,    200, 199.99999999, 2147483647.5, 2147483648.0, -2147483648.5,
+                                1e300, -1e300, nan, -nan,         inf,          -inf};
+    for (std::size_t entries :
+         {std::size_t{0}, std::size_t{1}, std::size_t{4}, std::size_t{200}, std::size_t{2147483647}}) {
         for (double q : quotients) {
             EXPECT_EQ(entryOf(q, entries), reference(q, entries)) << q << " among " << entries;
         }

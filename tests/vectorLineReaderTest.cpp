@@ -71,12 +71,13 @@ TEST_F(VectorLines, ReadsTheCommonFormAndLeavesEveryOtherForm) {
         "  1.5  2.5 3.5   4.5 5.5 6.5  \n",                             // blanks anywhere
         "1.5 2.5 3.5 4.5 5.5 6.5 7.5 8 -.- ..\n",                       // words after the sixth ignored
         "12345678.1234567 1.12345678 99999999.9999999 0.1 0.2 -0.3\n",  // fifteen digits
-        sixNumbers + std::string(63 - sixNumbers.size(), '7') + "\n",  // the line feed at byte 63
-        sixNumbers + std::string(64 - sixNumbers.size(), '7') + "\n",  // and at byte 64: a long line
+        sixNumbers + std::string(63 - sixNumbers.size(), '7') + "\n",   // the line feed at byte 63
+        sixNumbers + std::string(64 - sixNumbers.size(), '7') + "\n",   // and at byte 64: a long line
         "1.931549e+01 1.932120e+01 2.356238e+00 1.730018e+01 1.730016e+01 -2.356238e+00\n",  // exponents
-        "1.5E5 -2.5e-3 3.5e+22 4.5e-21 5.5E0 -6.5e000\n",  // powers up to 10^22, either way
-        "1.5e23 2.5 3.5 4.5 5.5 6.5\n",                     // 15 * 10^22
-        "1.5e+1 2.5 3.5e-1 4.5 5.5 6.5 7e 8.5e+-\n",       // a mixed line; words after the sixth ignored
+        "1.5E5 -2.5e-3 3.5e+22 4.5e-21 5.5E0 -6.5e000\n",               // powers up to 10^22, either way
+        "1.5e23 2.5 3.5 4.5 5.5 6.5\n",                                 // 15 * 10^22
+        "1.5\t2.5 3.5\v4.5\f5.5 6.5\r\n",                               // any white space, as strtod skips it
+        "1.5e+1 2.5 3.5e-1 4.5 5.5 6.5 7e 8.5e+-\n",                    // a mixed line; words after the sixth ignored
         sixNumbers + std::string(127 - sixNumbers.size(), '7') + "\n",  // the line feed at byte 127
     };
     for (const std::string& line : readable) {
@@ -87,31 +88,30 @@ TEST_F(VectorLines, ReadsTheCommonFormAndLeavesEveryOtherForm) {
     EXPECT_TRUE(std::signbit(readRun(readable[1]).fields[0][0]));
 
     const std::string leftToTheScalarReaders[] = {
-        "1.5\t2.5 3.5 4.5 5.5 6.5\n",                                 // a tab
-        "1.5 2.5 3.5 4.5 5.5 6.5\r\n",                                // a carriage return
-        "1.5 2.5 3.5 4.5 5.5\n",                                      // five numbers
-        "1.5 2.5 3.5 4.5 5.5 6\n",                                    // no dot
-        "1.5 2.5 3.5 4.5 5.5 .5\n",                                   // no whole digit
-        "1.5 2.5 3.5 4.5 5.5 5.\n",                                   // no fraction digit
-        "1.5 2.5 3.5 4.5 5.5 1.5.5\n",                                // two dots in one word
-        "1.5 2.5 3.5 4.5 1.5-2.5 6.5\n",                              // a sign inside a word
-        "1.5 2.5 3.5 4.5 5.5 --6.5\n",                                // two signs
-        "1.5 2.5 3.5 4.5 5.5 +6.5\n",                                 // a plus sign
-        "123456789.5 2.5 3.5 4.5 5.5 6.5\n",                          // nine whole digits
-        "1.123456789 2.5 3.5 4.5 5.5 6.5\n",                          // nine fraction digits
-        "12345678.12345678 2.5 3.5 4.5 5.5 6.5\n",                    // sixteen digits
+        "1.5 2.5 3.5 4.5 5.5\n",                                        // five numbers
+        "1.5 2.5 3.5 4.5 5.5 6\n",                                      // no dot
+        "1.5 2.5 3.5 4.5 5.5 .5\n",                                     // no whole digit
+        "1.5 2.5 3.5 4.5 5.5 5.\n",                                     // no fraction digit
+        "1.5 2.5 3.5 4.5 5.5 1.5.5\n",                                  // two dots in one word
+        "1.5 2.5 3.5 4.5 1.5-2.5 6.5\n",                                // a sign inside a word
+        "1.5 2.5 3.5 4.5 5.5 --6.5\n",                                  // two signs
+        std::string("1.5 2.5 3.5 4.5 5.5\0 6.5\n", 24),                 // a NUL byte ends the line for strtod
+        "1.5 2.5 3.5 4.5 5.5 +6.5\n",                                   // a plus sign
+        "123456789.5 2.5 3.5 4.5 5.5 6.5\n",                            // nine whole digits
+        "1.123456789 2.5 3.5 4.5 5.5 6.5\n",                            // nine fraction digits
+        "12345678.12345678 2.5 3.5 4.5 5.5 6.5\n",                      // sixteen digits
         sixNumbers + std::string(128 - sixNumbers.size(), '7') + "\n",  // the line feed at byte 128
-        "1.5e 2.5 3.5 4.5 5.5 6.5\n",                                // a mark without digits
-        "1.5 2.5e+ 3.5 4.5 5.5 6.5\n",                               // a sign without digits
-        "1.5 2.5 3.5e1234 4.5 5.5 6.5\n",                            // four exponent digits
-        "1.5 2.5 3.5 4.5e5e5 5.5 6.5\n",                             // two marks
-        "1.5 2.5 3.5 4.5 5.5e+-5 6.5\n",                             // two exponent signs
-        "1.5 2.5 3.5 4.5 5.5 4.5e-22\n",                             // 10^-23 is no exact double
-        "1.5 2.5 3.5 4.5 5.5 1.5e24\n",                              // nor is 10^23
-        "1.5 2.5 3.5 4.5 5.5 1e5.5\n",                               // the mark before the dot
-        "1.5 2.5 3.5 4.5 5.5 6.5e5+\n",                              // a sign after the exponent
-        "1.5 2.5 3.5 4.5 5.5 6.5e5-1\n",                             // a number glued to the exponent
-        "1.5 2.5 3.5 4.5 5.5 6.5",                                    // no line feed before the end
+        "1.5e 2.5 3.5 4.5 5.5 6.5\n",                                   // a mark without digits
+        "1.5 2.5e+ 3.5 4.5 5.5 6.5\n",                                  // a sign without digits
+        "1.5 2.5 3.5e1234 4.5 5.5 6.5\n",                               // four exponent digits
+        "1.5 2.5 3.5 4.5e5e5 5.5 6.5\n",                                // two marks
+        "1.5 2.5 3.5 4.5 5.5e+-5 6.5\n",                                // two exponent signs
+        "1.5 2.5 3.5 4.5 5.5 4.5e-22\n",                                // 10^-23 is no exact double
+        "1.5 2.5 3.5 4.5 5.5 1.5e24\n",                                 // nor is 10^23
+        "1.5 2.5 3.5 4.5 5.5 1e5.5\n",                                  // the mark before the dot
+        "1.5 2.5 3.5 4.5 5.5 6.5e5+\n",                                 // a sign after the exponent
+        "1.5 2.5 3.5 4.5 5.5 6.5e5-1\n",                                // a number glued to the exponent
+        "1.5 2.5 3.5 4.5 5.5 6.5",                                      // no line feed before the end
         "\n",
     };
     for (const std::string& line : leftToTheScalarReaders) EXPECT_EQ(readRun(line).lines, 0u) << line;
@@ -138,12 +138,16 @@ TEST_F(VectorLines, ALineOfAKnownShapeIsCheckedAndConvertedAfresh) {
     const std::string first = "19.294096 19.295895 -1.102287 17.294096 17.294032 1.102287\n";
     const std::string sameShape = "27.000001 88.999999 -9.500000 10.000000 11.111111 0.000001\n";
     const std::string tabbed = "27.000001\t88.999999 -9.500000 10.000000 11.111111 0.000001\n";
+    const std::string glued = "27.000001-88.999999 -9.500000 10.000000 11.111111 0.000001\n";
     const std::string nul = std::string("27.000001 88.999999 -9.500000 10.000000 11.111111") + '\0' + "0.000001\n";
     ASSERT_EQ(readRun(first, 1, shapes).lines, 1u);
     const LineRun again = readRun(sameShape, 1, shapes);
     ASSERT_EQ(again.lines, 1u);
     EXPECT_TRUE(agreesWithTheLineParser(sameShape, again, 0));
-    EXPECT_EQ(readRun(tabbed, 1, shapes).lines, 0u);
+    const LineRun tab = readRun(tabbed, 1, shapes);  // white space is white space
+    ASSERT_EQ(tab.lines, 1u);
+    EXPECT_TRUE(agreesWithTheLineParser(tabbed, tab, 0));
+    EXPECT_EQ(readRun(glued, 1, shapes).lines, 0u);
     EXPECT_EQ(readRun(nul, 1, shapes).lines, 0u);
 }
 
@@ -154,7 +158,7 @@ TEST_F(VectorLines, ALineOfAKnownShapeIsCheckedAndConvertedAfresh) {
 TEST_F(VectorLines, RandomLinesAgreeWithTheLineParser) {
     const std::uint64_t seed = 2026;
     std::mt19937_64 rng(seed);
-    const char odd[] = {'e', '+', '-', '.', '\t', 'x', '\r', '0'};
+    const char odd[] = {'e', '+', '-', '.', '\t', 'x', '\r', '0', '\0', '\v'};
     std::size_t read = 0;
     const int lines = 200000;
     pulldist::LineShapes shapes;  // shared, so that lines of a shape seen before take the known layout
@@ -176,7 +180,7 @@ TEST_F(VectorLines, RandomLinesAgreeWithTheLineParser) {
                     line += static_cast<char>('0' + rng() % 10);
                 }
             }
-            if (rng() % 40 == 0) line.insert(line.begin() + static_cast<long>(rng() % line.size()), odd[rng() % 8]);
+            if (rng() % 40 == 0) line.insert(line.begin() + static_cast<long>(rng() % line.size()), odd[rng() % 10]);
         }
         line += '\n';
         const LineRun run = readRun(line, 1, shapes);

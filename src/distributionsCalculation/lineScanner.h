@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "numberParser.h"
-#include "vectorLineReader.h"
 #include "userError.h"
+#include "vectorLineReader.h"
 
 namespace pulldist {
 

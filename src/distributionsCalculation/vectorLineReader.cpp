@@ -12,8 +12,8 @@ namespace pulldist {
 #ifdef PULLDIST_VECTOR_LINES
 
 bool vectorLinesSupported() {
-    static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-                                  __builtin_cpu_supports("bmi2");
+    static const bool supported =
+        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
     return supported;
 }
 
@@ -81,14 +81,25 @@ PULLDIST_INLINE Classes classify(const char* p) {
     const __m256i lowDigits = _mm256_sub_epi8(low, zero), highDigits = _mm256_sub_epi8(high, zero);
     Classes c;
     c.feeds = bytesEqual(low, high, '\n');
-    c.blanks = bytesEqual(low, high, ' ');
+    // White space as strtod skips it: blanks, tabs, carriage returns, vertical
+    // tabs and form feeds (9 to 13; the line feed among them ends the line).
+    const __m256i tab = _mm256_set1_epi8('\t'), four = _mm256_set1_epi8(4);
+    const __m256i lowControl = _mm256_sub_epi8(low, tab), highControl = _mm256_sub_epi8(high, tab);
+    c.blanks = bytesEqual(low, high, ' ') | bitsOf(_mm256_cmpeq_epi8(_mm256_min_epu8(lowControl, four), lowControl),
+                                                   _mm256_cmpeq_epi8(_mm256_min_epu8(highControl, four), highControl));
     c.dots = bytesEqual(low, high, '.');
     c.minus = bytesEqual(low, high, '-');
     c.plus = bytesEqual(low, high, '+');
-    c.marks = bitsOf(_mm256_cmpeq_epi8(_mm256_or_si256(low, lower), e), _mm256_cmpeq_epi8(_mm256_or_si256(high, lower), e));
+    c.marks =
+        bitsOf(_mm256_cmpeq_epi8(_mm256_or_si256(low, lower), e), _mm256_cmpeq_epi8(_mm256_or_si256(high, lower), e));
     c.digits = bitsOf(_mm256_cmpeq_epi8(_mm256_min_epu8(lowDigits, nine), lowDigits),
                       _mm256_cmpeq_epi8(_mm256_min_epu8(highDigits, nine), highDigits));
     return c;
+}
+
+// White space other than the line feed.
+PULLDIST_INLINE bool isBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r' && c != '\n');
 }
 
 PULLDIST_INLINE bool isDigit(char c) {
@@ -104,7 +115,7 @@ PULLDIST_INLINE bool layOutShape(const char* p, unsigned feed, LineShapes::Shape
     unsigned at = 0;
     shape.exponents = false;
     for (int k = 0; k < 6; ++k) {
-        while (at < feed && p[at] == ' ') ++at;
+        while (at < feed && isBlank(p[at])) ++at;
         if (at >= feed) return false;
         const unsigned sign = p[at] == '-';
         at += sign;
@@ -136,7 +147,7 @@ PULLDIST_INLINE bool layOutShape(const char* p, unsigned feed, LineShapes::Shape
             shape.exponents = true;
         }
         // A word ends at a blank, the sixth also at the line feed.
-        if (!(p[at] == ' ' || (k == 5 && at == feed))) return false;
+        if (!((at < feed && isBlank(p[at])) || (k == 5 && at == feed))) return false;
     }
     return true;
 }
@@ -168,18 +179,22 @@ PULLDIST_INLINE bool layOutLine(const char* p, const char* end, LineLayout& layo
     }
     length = feed;
     if (feed >= 128 || feed >= static_cast<std::size_t>(end - p)) return false;
-    const std::uint64_t line[2] = {feed >= 64 ? ~0ULL : _bzhi_u64(~0ULL, feed), feed >= 64 ? _bzhi_u64(~0ULL, feed - 64) : 0};
-    const std::uint64_t key[2][5] = {
-        {first.blanks & line[0], first.dots & line[0], first.minus & line[0], first.marks & line[0], first.digits & line[0]},
-        {second.blanks & line[1], second.dots & line[1], second.minus & line[1], second.marks & line[1],
-         second.digits & line[1]}};
+    const std::uint64_t line[2] = {feed >= 64 ? ~0ULL : _bzhi_u64(~0ULL, feed),
+                                   feed >= 64 ? _bzhi_u64(~0ULL, feed - 64) : 0};
+    const std::uint64_t key[2][5] = {{first.blanks & line[0], first.dots & line[0], first.minus & line[0],
+                                      first.marks & line[0], first.digits & line[0]},
+                                     {second.blanks & line[1], second.dots & line[1], second.minus & line[1],
+                                      second.marks & line[1], second.digits & line[1]}};
     // Every byte of the line is a blank, a digit, a dot, a sign or an exponent mark.
     std::uint64_t odd = (line[0] & ~(key[0][0] | key[0][1] | key[0][2] | key[0][3] | key[0][4] | first.plus)) |
                         (line[1] & ~(key[1][0] | key[1][1] | key[1][2] | key[1][3] | key[1][4] | second.plus));
 
     // The shape is where the line feed, the blanks, dots, minus signs,
     // exponent marks and digits lie; every other byte is then a plus sign.
-    LineShapes::Shape& known = shapes.shapes[((key[0][0] ^ key[0][2] * 0x9E3779B97F4A7C15ULL ^ key[1][0] * 0x94D049BB133111EBULL) * 0xBF58476D1CE4E5B9ULL) >> 58];
+    LineShapes::Shape& known =
+        shapes.shapes[((key[0][0] ^ key[0][2] * 0x9E3779B97F4A7C15ULL ^ key[1][0] * 0x94D049BB133111EBULL) *
+                       0xBF58476D1CE4E5B9ULL) >>
+                      58];
     std::uint64_t differs = known.feed ^ feed;
     for (int c = 0; c < 5; ++c) differs |= known.key[0][c] ^ key[0][c];
     if (feed >= 64) {  // a short line has nothing in the second window, nor has a known shape of its length
@@ -218,9 +233,10 @@ PULLDIST_INLINE void convertPair(const LineLayout& line, int k, double* out) {
         _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line.start + w.mantissaEnd[k] - 16))),
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.start + w.mantissaEnd[k + 1] - 16)), 1);
     const __m256i masks = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_load_si128(
-            reinterpret_cast<const __m128i*>(digitShuffles.lanes[w.digits[k] & 15][w.digits[k] >> 4]))),
-        _mm_load_si128(reinterpret_cast<const __m128i*>(digitShuffles.lanes[w.digits[k + 1] & 15][w.digits[k + 1] >> 4])),
+        _mm256_castsi128_si256(
+            _mm_load_si128(reinterpret_cast<const __m128i*>(digitShuffles.lanes[w.digits[k] & 15][w.digits[k] >> 4]))),
+        _mm_load_si128(
+            reinterpret_cast<const __m128i*>(digitShuffles.lanes[w.digits[k + 1] & 15][w.digits[k + 1] >> 4])),
         1);
     // Digit values, right-aligned, most significant first, zeros before them.
     const __m256i values = _mm256_shuffle_epi8(_mm256_subs_epu8(raw, _mm256_set1_epi8('0')), masks);

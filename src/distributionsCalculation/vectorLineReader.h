@@ -16,7 +16,7 @@ bool vectorLinesSupported();
 constexpr std::size_t shortLineRun = 64;
 
 // The layouts of recently read line shapes, kept by the caller from one run
-// to the next. A shape is where a line's line feed, blanks, dots, minus
+// to the next. A shape is where a line's line feed, white space, dots, minus
 // signs, exponent marks and digits lie; lines of a trajectory come in a
 // handful of shapes (the signs of the forces change, the widths of the
 // numbers rarely), and a line whose shape was seen before reuses the layout
@@ -24,8 +24,8 @@ constexpr std::size_t shortLineRun = 64;
 struct LineShapes {
     struct Shape {
         std::uint32_t feed = ~std::uint32_t{0};  // no line has it: the entry is empty
-        std::uint64_t key[2][5] = {};              // the classes of the line's bytes, 64 at a time
-        bool exponents = false;                    // whether a word has an exponent
+        std::uint64_t key[2][5] = {};            // the classes of the line's bytes, 64 at a time
+        bool exponents = false;                  // whether a word has an exponent
         // Of each of the six words: where its mantissa ends, its fraction and
         // whole digits (f | w << 4), its sign, and its decimal exponent (that of
         // the line read first, where a word has an exponent of its own).
@@ -40,8 +40,9 @@ struct LineShapes {
 
 // Reads consecutive lines from `begin` while each one is a short plain line:
 // its line feed lies within its first 128 bytes and before `end`, it holds
-// only blanks, signs, dots, digits and exponent marks, and its first six
-// blank-separated words are plain decimals: a minus sign or none, one to
+// only white space (blanks, tabs, carriage returns, vertical tabs, form
+// feeds), signs, dots, digits and exponent marks, and its first six words
+// are plain decimals: a minus sign or none, one to
 // eight whole digits, a dot, one to eight fraction digits (fifteen digits at
 // most), and perhaps an exponent mark, a sign and one to three digits, with
 // a power of ten up to 10^22 either way. Such numbers convert with one
