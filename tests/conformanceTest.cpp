@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "runHelpers.h"
 #include "testFiles.h"
@@ -22,14 +23,17 @@ std::vector<std::string> referenceCases() {
     return cases;
 }
 
-class ReferenceRun : public ::testing::TestWithParam<std::string> {};
+// Each case runs twice: as it runs here, and with every line read by the
+// scalar parser, as on a processor without the vector instructions.
+class ReferenceRun : public ::testing::TestWithParam<std::tuple<std::string, bool>> {};
 
 TEST_P(ReferenceRun, MatchesByteForByte) {
-    const fs::path source = fs::path(PULLDIST_CONFORMANCE_DIR) / GetParam();
+    const fs::path source = fs::path(PULLDIST_CONFORMANCE_DIR) / std::get<0>(GetParam());
     const fs::path expected = source / "expected";
     TemporaryFolder folder;
     fs::copy_file(source / "FR.txt", folder / "FR.txt");
-    const RunResult run = runPulldist(folder.path(), readFile(source / "answers.txt"));
+    const RunResult run = runPulldist(folder.path(), readFile(source / "answers.txt"), 60,
+                                      std::get<1>(GetParam()) ? "PULLDIST_SCALAR_LINES=1" : "");
 
     EXPECT_EQ(std::to_string(run.status) + "\n", readFile(expected / "status.txt")) << run.err;
     const std::string out = maskSeconds(run.out);
@@ -49,11 +53,12 @@ TEST_P(ReferenceRun, MatchesByteForByte) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReferenceRun, ::testing::ValuesIn(referenceCases()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
+INSTANTIATE_TEST_SUITE_P(Cases, ReferenceRun,
+                         ::testing::Combine(::testing::ValuesIn(referenceCases()), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<std::string, bool>>& info) {
+                             std::string name = std::get<0>(info.param);
                              std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
+                             return name + (std::get<1>(info.param) ? "_scalar" : "");
                          });
 
 }  // namespace

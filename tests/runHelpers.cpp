@@ -7,9 +7,11 @@
 
 namespace testing_support {
 
-RunResult runPulldist(const std::string& folder, const std::string& answers, int timeLimitSeconds) {
+RunResult runPulldist(const std::string& folder, const std::string& answers, int timeLimitSeconds,
+                      const std::string& environment) {
     writeFile(folder + "/.answers", answers);
-    const std::string command = "cd '" + folder + "' && timeout -s KILL " + std::to_string(timeLimitSeconds) +
+    const std::string command = "cd '" + folder + "' && " + environment + " timeout -s KILL " +
+                                std::to_string(timeLimitSeconds) +
                                 " '" PULLDIST_EXE "' < .answers > .stdout 2> .stderr";
     const int raw = std::system(command.c_str());
     RunResult r;

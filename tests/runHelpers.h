@@ -13,8 +13,10 @@ struct RunResult {
     std::string err;
 };
 
-// Runs pulldist in `folder` with `answers` on standard input.
-RunResult runPulldist(const std::string& folder, const std::string& answers, int timeLimitSeconds = 60);
+// Runs pulldist in `folder` with `answers` on standard input; `environment`
+// holds NAME=value settings for its environment, separated by blanks.
+RunResult runPulldist(const std::string& folder, const std::string& answers, int timeLimitSeconds = 60,
+                      const std::string& environment = "");
 
 // The "And it took N seconds" figure depends on the clock.
 std::string maskSeconds(const std::string& stdoutText);

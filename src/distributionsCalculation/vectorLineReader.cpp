@@ -5,15 +5,25 @@
 #include <immintrin.h>
 #endif
 
+#include <cstdlib>
 #include <cstring>
 
 namespace pulldist {
 
 #ifdef PULLDIST_VECTOR_LINES
 
+namespace {
+bool scalarLinesAsked() {
+    const char* setting = std::getenv("PULLDIST_SCALAR_LINES");
+    return setting && *setting && std::strcmp(setting, "0") != 0;
+}
+}  // namespace
+
 bool vectorLinesSupported() {
-    static const bool supported =
-        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+    // PULLDIST_SCALAR_LINES=1 in the environment sends every line to the
+    // scalar parser, to compare the two readers on a file.
+    static const bool supported = !scalarLinesAsked() && __builtin_cpu_supports("avx2") &&
+                                  __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
     return supported;
 }
 
