@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 
 #include "distributionsCalculation.h"
@@ -24,6 +25,15 @@ int locatedIndex(BinSet& set, double X1, double X2) {
     return b ? static_cast<int>(b - set.data()) : -1;
 }
 
+// A bin index as the reading passes define it: floor(q) as a signed 32-bit
+// integer, nothing when q is not a number or the floor lies outside that
+// range. The reference the one-test lookup is checked against.
+std::optional<std::int32_t> floorIndex(double q) {
+    const double f = std::floor(q);
+    if (!(f >= -2147483648.0 && f <= 2147483647.0)) return std::nullopt;
+    return static_cast<std::int32_t>(f);
+}
+
 TEST(FloorIndex, RejectsNaNAndFloorsOutsideThe32BitRange) {
     EXPECT_EQ(floorIndex(2.99), 2);
     EXPECT_EQ(floorIndex(-0.5), -1);
@@ -37,7 +47,7 @@ TEST(FloorIndex, RejectsNaNAndFloorsOutsideThe32BitRange) {
     EXPECT_FALSE(floorIndex(1e300));
 }
 
-// entryOf takes one test where the floor and both range checks took three;
+// entryOf takes one test where the floor and both range checks take three;
 // it must give the same entry for every quotient, at and around the edges.
 TEST(EntryOf, AgreesWithTheFloorCheckedAgainstBothEnds) {
     auto reference = [](double q, std::size_t entries) -> std::ptrdiff_t {

@@ -10,17 +10,9 @@
 namespace pulldist {
 namespace {
 
-bool isDigit(char c) {
-    return static_cast<unsigned char>(c - '0') < 10;
-}
-
 bool isHexDigit(char c) {
-    return isDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+    return isDecimalDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
 }
-
-// Exact powers of ten that a double holds: up to 1e22.
-constexpr double exactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 enum class Fast { done, noNumber, tooHard };
 
@@ -74,8 +66,22 @@ inline const char* takeDigits(const char* p, const char* end, std::uint64_t& man
             if (count < 8) return p;
         }
     }
-    while (p < end && isDigit(*p)) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+    while (p < end && isDecimalDigit(*p)) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
     return p;
+}
+
+// The magnitude m * 10^exponent of a plain number, or false when one exactly
+// rounded operation cannot give it (the exponent lies beyond the exact powers).
+inline bool scaleExactly(std::int64_t mantissa, int exponent, double& magnitude) {
+    const double m = static_cast<double>(mantissa);
+    if (exponent >= 0 && exponent <= 22) {
+        magnitude = m * exactPowersOfTen[exponent];
+    } else if (exponent < 0 && exponent >= -22) {
+        magnitude = m / exactPowersOfTen[-exponent];
+    } else {
+        return false;
+    }
+    return true;
 }
 
 inline Fast parseSimpleDecimal(const char* s, const char* end, double& magnitude, const char*& stop) {
@@ -98,9 +104,9 @@ inline Fast parseSimpleDecimal(const char* s, const char* end, double& magnitude
         const char* q = p + 1;
         bool negative = false;
         if (q < end && (*q == '+' || *q == '-')) negative = *q++ == '-';
-        if (q < end && isDigit(*q)) {
+        if (q < end && isDecimalDigit(*q)) {
             int exponentDigits = 0;
-            for (; q < end && isDigit(*q); ++q) {
+            for (; q < end && isDecimalDigit(*q); ++q) {
                 if (++exponentDigits > 4) return Fast::tooHard;
                 exponent = exponent * 10 + (*q - '0');
             }
@@ -111,14 +117,9 @@ inline Fast parseSimpleDecimal(const char* s, const char* end, double& magnitude
     }
     exponent -= static_cast<int>(fractionDigits);
     if (mantissa > (std::uint64_t{1} << 53)) return Fast::tooHard;
-    const double m = static_cast<double>(mantissa);
     if (mantissa == 0) {
         magnitude = 0.0;
-    } else if (exponent >= 0 && exponent <= 22) {
-        magnitude = m * exactPowersOfTen[exponent];
-    } else if (exponent < 0 && exponent >= -22) {
-        magnitude = m / exactPowersOfTen[-exponent];
-    } else {
+    } else if (!scaleExactly(static_cast<std::int64_t>(mantissa), exponent, magnitude)) {
         return Fast::tooHard;
     }
     stop = p;
@@ -163,7 +164,7 @@ const char* parseNumber(const char* begin, const char* end, double& value) {
     const char* s = token;
     const bool negative = *s == '-';
     if (*s == '+' || *s == '-') ++s;
-    const bool decimal = s < end && (isDigit(*s) || *s == '.');
+    const bool decimal = s < end && (isDecimalDigit(*s) || *s == '.');
     const bool hexadecimal = decimal && *s == '0' && s + 1 < end && (s[1] | 0x20) == 'x';
     if (decimal && !hexadecimal) {
         double magnitude = 0.0;
@@ -190,20 +191,6 @@ const char* parseNumber(const char* begin, const char* end, double& value) {
 }
 
 namespace {
-// The magnitude m * 10^exponent of a plain number, or false when one exactly
-// rounded operation cannot give it (the exponent lies beyond the exact powers).
-inline bool scaleExactly(std::int64_t mantissa, int exponent, double& magnitude) {
-    const double m = static_cast<double>(mantissa);
-    if (exponent >= 0 && exponent <= 22) {
-        magnitude = m * exactPowersOfTen[exponent];
-    } else if (exponent < 0 && exponent >= -22) {
-        magnitude = m / exactPowersOfTen[-exponent];
-    } else {
-        return false;
-    }
-    return true;
-}
-
 // The exponent part of a plain number at p (which holds the 'e' or 'E'):
 // stores the magnitude of mantissa * 10^(exponent - fractionDigits) and
 // returns where the exponent ends, or nullptr for forms the plain path leaves
@@ -212,9 +199,9 @@ inline const char* exponentEnd(const char* p, int fractionDigits, double& magnit
     const char* q = p + 1;
     const bool negativeExponent = *q == '-';
     if (*q == '+' || *q == '-') ++q;
-    if (!isDigit(*q)) return nullptr;  // "1e", "1e+": the general path stops before the e
+    if (!isDecimalDigit(*q)) return nullptr;  // "1e", "1e+": the general path stops before the e
     int exponent = 0;
-    for (int exponentDigits = 0; isDigit(*q); ++q) {
+    for (int exponentDigits = 0; isDecimalDigit(*q); ++q) {
         if (++exponentDigits > 3) return nullptr;
         exponent = exponent * 10 + (*q - '0');
     }
@@ -242,7 +229,7 @@ inline const char* plainNumber(const char* p, const char* end, double& field) {
     // Unsigned, so that a long run of digits wraps instead of overflowing
     // before the count below refuses it.
     std::uint64_t whole = 0;
-    while (isDigit(*p)) whole = whole * 10 + static_cast<unsigned>(*p++ - '0');
+    while (isDecimalDigit(*p)) whole = whole * 10 + static_cast<unsigned>(*p++ - '0');
     const std::ptrdiff_t integerDigits = p - integerStart;
     if (integerDigits == 0 || integerDigits > 8) return nullptr;
     std::int64_t mantissa = static_cast<std::int64_t>(whole);
@@ -334,7 +321,7 @@ int nextState(int state, char c) {
             [[fallthrough]];
         case sign:
             if (c == '0') return zero;
-            if (isDigit(c)) return integer;
+            if (isDecimalDigit(c)) return integer;
             if (c == '.') return dotOnly;
             if (lower == 'i') return infinityWord + 1;
             if (lower == 'n') return nanWord + 1;
@@ -343,14 +330,14 @@ int nextState(int state, char c) {
             if (lower == 'x') return hexMark;
             [[fallthrough]];
         case integer:
-            if (isDigit(c)) return integer;
+            if (isDecimalDigit(c)) return integer;
             if (c == '.') return fraction;
             if (lower == 'e') return exponentMark;
             return dead;
         case dotOnly:
-            return isDigit(c) ? fraction : dead;
+            return isDecimalDigit(c) ? fraction : dead;
         case fraction:
-            if (isDigit(c)) return fraction;
+            if (isDecimalDigit(c)) return fraction;
             if (lower == 'e') return exponentMark;
             return dead;
         case exponentMark:
@@ -358,7 +345,7 @@ int nextState(int state, char c) {
             [[fallthrough]];
         case exponentSign:
         case exponentDigits:
-            return isDigit(c) ? exponentDigits : dead;
+            return isDecimalDigit(c) ? exponentDigits : dead;
         case hexMark:
             if (isHexDigit(c)) return hexInteger;
             return c == '.' ? hexDotOnly : dead;
@@ -376,10 +363,10 @@ int nextState(int state, char c) {
             [[fallthrough]];
         case binarySign:
         case binaryDigits:
-            return isDigit(c) ? binaryDigits : dead;
+            return isDecimalDigit(c) ? binaryDigits : dead;
         case nanOpen:
             if (c == ')') return nanClosed;
-            return (isDigit(c) || (lower >= 'a' && lower <= 'z') || c == '_') ? nanOpen : dead;
+            return (isDecimalDigit(c) || (lower >= 'a' && lower <= 'z') || c == '_') ? nanOpen : dead;
         case nanClosed:
             return dead;
         default:

@@ -10,6 +10,16 @@ inline bool isNumberSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+inline bool isDecimalDigit(char c) {
+    return static_cast<unsigned char>(c - '0') < 10;
+}
+
+// The powers of ten a double holds exactly, 10^0 to 10^22, padded with ones
+// to 32 entries so that an index masked to five bits stays inside.
+inline constexpr double exactPowersOfTen[32] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
+                                                1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21,
+                                                1e22, 1,    1,    1,    1,    1,    1,    1,    1,    1};
+
 // Parses one number from [begin, end). Returns where the parse stopped and
 // stores the value; when no number is found the value is 0 and the result is
 // `begin`: the parse does not advance, not even over white space.

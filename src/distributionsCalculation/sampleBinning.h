@@ -4,27 +4,14 @@
 
 #include <cmath>
 #include <cstdint>
-#include <optional>
 
 #include "binRecords.h"
 
-// floor(q) as a signed 32-bit index, or nothing when q is not a number or its
-// floor lies outside the 32-bit range. Inside that range truncation is exact,
-// and stepping down once for negative non-integers gives the floor, without a
-// call into the maths library on the hot path.
-inline std::optional<std::int32_t> floorIndex(double q) {
-    // The negated test rejects NaN as well as floors beyond either end.
-    if (!(q >= -2147483648.0 && q < 2147483648.0)) return std::nullopt;
-    std::int64_t t = static_cast<std::int64_t>(q);
-    if (static_cast<double>(t) > q) t -= 1;
-    return static_cast<std::int32_t>(t);
-}
-
-// The table entry that floor(q) selects among `entries`, or -1 when that
-// floor is negative, not below `entries`, or q is not a number: the same
-// answer as floorIndex(q) checked against both ends, with one test. For q
-// in [0, entries) the floor is the truncation; `entries` is a count of bins,
-// an exact double.
+// The table entry that floor(q) selects among `entries`, or -1 when q is not
+// a number or that floor is negative or not below `entries`: the floor as a
+// signed 32-bit index checked against both ends, in one test. For q in
+// [0, entries) the floor is the truncation; `entries` is a count of bins, an
+// exact double.
 inline std::ptrdiff_t entryOf(double q, std::size_t entries) {
     if (!(q >= 0.0 && q < static_cast<double>(entries))) return -1;
     return static_cast<std::ptrdiff_t>(q);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "numberParser.h"
+
 namespace pulldist {
 
 #ifdef PULLDIST_VECTOR_LINES
@@ -34,12 +36,6 @@ namespace {
 // called on a processor without them.
 #define PULLDIST_TARGET __attribute__((target("avx2,bmi,bmi2")))
 #define PULLDIST_INLINE PULLDIST_TARGET __attribute__((always_inline)) inline
-
-// The exact powers of ten, 10^0 to 10^22, padded to 32 so that an index
-// masked to five bits stays inside.
-alignas(16) constexpr double powersOfTen[32] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
-                                                1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21,
-                                                1e22, 1,    1,    1,    1,    1,    1,    1,    1,    1};
 
 // A mantissa is loaded as the 16 bytes that end with its last digit. The
 // mask for f fraction digits and w whole digits moves each whole digit one
@@ -109,11 +105,7 @@ PULLDIST_INLINE Classes classify(const char* p) {
 
 // White space other than the line feed.
 PULLDIST_INLINE bool isBlank(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r' && c != '\n');
-}
-
-PULLDIST_INLINE bool isDigit(char c) {
-    return static_cast<unsigned char>(c - '0') < 10;
+    return c != '\n' && isNumberSpace(c);
 }
 
 // The layout of the line at p, whose line feed is at `feed`, worked out byte
@@ -130,11 +122,11 @@ PULLDIST_INLINE bool layOutShape(const char* p, unsigned feed, LineShapes::Shape
         const unsigned sign = p[at] == '-';
         at += sign;
         const unsigned wholeStart = at;
-        while (isDigit(p[at])) ++at;
+        while (isDecimalDigit(p[at])) ++at;
         const unsigned whole = at - wholeStart;
         if (p[at] != '.') return false;
         const unsigned fractionStart = ++at;
-        while (isDigit(p[at])) ++at;
+        while (isDecimalDigit(p[at])) ++at;
         const unsigned fraction = at - fractionStart;
         if (whole < 1 || whole > 8 || fraction < 1 || fraction > 8 || whole + fraction > 15) return false;
         shape.words.mantissaEnd[k] = static_cast<std::uint8_t>(at);
@@ -149,7 +141,7 @@ PULLDIST_INLINE bool layOutShape(const char* p, unsigned feed, LineShapes::Shape
             shape.exponentNegative[k] = p[at] == '-';
             if (p[at] == '+' || p[at] == '-') ++at;
             const unsigned digitsStart = at;
-            while (isDigit(p[at])) ++at;
+            while (isDecimalDigit(p[at])) ++at;
             const unsigned digits = at - digitsStart;
             if (digits < 1 || digits > 3) return false;
             shape.exponentEnd[k] = static_cast<std::uint8_t>(at);
@@ -265,7 +257,7 @@ PULLDIST_INLINE void convertPair(const LineLayout& line, int k, double* out) {
     // One exactly rounded operation with an exact power of ten: a division,
     // or a multiplication for a positive decimal exponent.
     const int a = w.exponent[k], b = w.exponent[k + 1];
-    const __m128d scales = _mm_set_pd(powersOfTen[(b < 0 ? -b : b) & 31], powersOfTen[(a < 0 ? -a : a) & 31]);
+    const __m128d scales = _mm_set_pd(exactPowersOfTen[(b < 0 ? -b : b) & 31], exactPowersOfTen[(a < 0 ? -a : a) & 31]);
     __m128d magnitudes = _mm_div_pd(exact, scales);
     if (a > 0 || b > 0) {
         const __m128d enlarge = _mm_castsi128_pd(_mm_set_epi64x(b > 0 ? -1 : 0, a > 0 ? -1 : 0));
