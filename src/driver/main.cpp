@@ -1,63 +1,28 @@
-// pulldist: the parameter dialogue, the two bin sets, the timed run of all
-// stages and the report of the elapsed seconds.
+// pulldist: the questions of a run, the timed run of all stages and the
+// report of the elapsed seconds; failures a user can cause end with a
+// message on standard error and exit status 1.
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <string>
 
-#include "distributionsCalculation.h"
+#include "common/userError.h"
+#include "parameters/parameterDialogue.h"
+#include "reading/trajectoryFile.h"
+#include "run/runPlan.h"
 
 namespace {
-
-std::string checkDifferentEnd(double xFin, const void* context) {
-    const double xInit = *static_cast<const double*>(context);
-    if (xFin == xInit) return "a final value different from the initial value";
-    return {};
-}
-
-std::string checkPositiveTimeStep(double dt, const void*) {
-    if (!(dt > 0)) return "a time step above 0 femtoseconds";
-    return {};
-}
-
-std::string checkAtLeastOne(std::int32_t n, const void* context) {
-    if (n < 1) return std::string("at least 1 ") + static_cast<const char*>(context);
-    return {};
-}
 
 int run() {
     pulldist::checkTrajectoryFile(pulldist::trajectoryFileName);
     pulldist::Dialogue dialogue(stdin, stdout, ::isatty(STDIN_FILENO) == 1);
+    pulldist::RunParameters parameters;
+    pulldist::askGeometry(dialogue, parameters);
 
-    dialogue.lineEnd();
-    const double xInit = dialogue.askReal("Enter the initial value of the range of reaction coordinate:  ");
-    const double xFin =
-        dialogue.askReal("Enter the final value of the range of reaction coordinate:  ", checkDifferentEnd, &xInit);
-    const std::int32_t numberOfBins = dialogue.askWhole(
-        "How many bins do you want along this range of reaction coordinate?  ", checkAtLeastOne, "position bin");
-    // The time step is asked in femtoseconds and kept in nanoseconds.
-    const double dt = dialogue.askReal("Enter the length of the time-step used for this simulation (in femtoseconds): ",
-                                       checkPositiveTimeStep) *
-                      1e-6;
-    const std::int32_t numberOfWorkBins =
-        dialogue.askWhole("Enter the desired number of work bins for each position bin: ", checkAtLeastOne, "work bin");
-    const std::int32_t numberOfVelocityBins = dialogue.askWhole(
-        "Enter the desired number of velocity bins for each position bin: ", checkAtLeastOne, "velocity bin");
-
-    const double binSize = (xFin - xInit) / static_cast<double>(numberOfBins);
-    std::printf("\n Bin size = %.6g", binSize);
-    dialogue.lineEnd();
-    dialogue.lineEnd();
-
-    BinSet forward;
-    BinSet reverse;
-    xBinVectorCreator(numberOfBins, numberOfWorkBins, numberOfVelocityBins, xInit, binSize, forward, dt);
-    xBinVectorCreator(numberOfBins, numberOfWorkBins, numberOfVelocityBins, xInit, binSize, reverse, dt);
-
+    // The reported seconds cover the stage questions, every pass and every file.
     std::int64_t seconds = static_cast<std::int64_t>(std::time(nullptr));
-    const pulldist::StagesOutcome outcome = stages(forward, reverse, dialogue);
+    pulldist::askStages(dialogue, parameters);
+    const pulldist::RunOutcome outcome = pulldist::runStages(parameters);
     seconds = static_cast<std::int64_t>(std::time(nullptr)) - seconds;
 
     dialogue.lineEnd();

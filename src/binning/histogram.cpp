@@ -1,0 +1,37 @@
+#include "binning/histogram.h"
+
+#include <algorithm>
+
+namespace pulldist {
+
+Histogram::Histogram(double sentinel, std::int32_t entries)
+    : low_(sentinel), high_(-sentinel), size_(std::max<std::int32_t>(entries, 0)) {}
+
+void Histogram::layOut() {
+    origin_ = low_;
+    width_ = (high_ - low_) / static_cast<double>(size_);
+    entries_.assign(static_cast<std::size_t>(size_), HistogramEntry{});
+    peak_ = 0;
+    peakCount_ = 0;
+}
+
+void Histogram::findPeak() {
+    for (std::size_t j = 0; j < entries_.size(); ++j) {
+        if (entries_[j].count > peakCount_) {
+            peakCount_ = entries_[j].count;
+            peak_ = midpoint(j);
+        }
+    }
+}
+
+void Histogram::narrow(double fraction) {
+    const double threshold = static_cast<double>(peakCount_) * fraction;
+    auto qualifies = [&](const HistogramEntry& e) { return static_cast<double>(e.count) >= threshold; };
+    const auto first = std::find_if(entries_.begin(), entries_.end(), qualifies);
+    if (first == entries_.end()) return;  // then no entry qualifies from the top either
+    const auto last = std::find_if(entries_.rbegin(), entries_.rend(), qualifies);
+    low_ = lowerEdge(static_cast<std::size_t>(first - entries_.begin()));
+    high_ = upperEdge(static_cast<std::size_t>(entries_.rend() - last) - 1);
+}
+
+}  // namespace pulldist

@@ -1,0 +1,60 @@
+#include "binning/stepCounting.h"
+
+#include "binning/stepLocation.h"
+
+namespace pulldist {
+
+namespace {
+
+// What counting one step changes, worked out before anything is changed.
+struct CountPlan {
+    PositionBin* bin = nullptr;  // nullptr: the step lies in no position bin
+    double weight = 0, scaledWork = 0;
+    std::ptrdiff_t velocityEntry = -1, workEntry = -1;  // -1: not counted there
+};
+
+void addTo(HistogramEntry& e, double weight, double work) {
+    e.count += 1;
+    e.weight += weight;
+    e.work += work;
+}
+
+CountPlan planCount(BinSet& set, const FiledStep& s) {
+    CountPlan p;
+    const double dX = s.X2 - s.X1;
+    const double v = dX / set.timeStep;  // the set's time step, read before the lookup
+    p.bin = locateStep(set, s.X1, s.X2);
+    if (!p.bin) return p;
+    PositionBin& b = *p.bin;
+    p.weight = weightOf(b, dX);
+    p.scaledWork = scaledWorkOf(b, dX, s.work);
+    p.velocityEntry = b.velocity.entryFor(v);
+    p.workEntry = b.work.entryFor(p.scaledWork);
+    // The histogram entries are scattered over the bins' tables; fetching them
+    // now lets the updates, made once the whole run is planned, find them in
+    // the cache instead of waiting on memory one step at a time.
+    if (p.velocityEntry >= 0) __builtin_prefetch(&b.velocity.entry(p.velocityEntry), 1);
+    if (p.workEntry >= 0) __builtin_prefetch(&b.work.entry(p.workEntry), 1);
+    return p;
+}
+
+}  // namespace
+
+std::int64_t countSteps(BinSet& forward, BinSet& reverse, const FiledStep* steps, std::size_t n) {
+    return inTwoPhases<CountPlan>(
+        steps, n, [&](const FiledStep& s) { return planCount(s.isForward ? forward : reverse, s); },
+        [](const CountPlan& p, const FiledStep& s) {
+            if (!p.bin) return false;
+            if (p.velocityEntry >= 0) addTo(p.bin->velocity.entry(p.velocityEntry), p.weight, s.work);
+            if (p.workEntry >= 0) {
+                // The work histogram's entries carry the unscaled work like the
+                // velocity histogram's; the sums carry the scaled one.
+                addTo(p.bin->work.entry(p.workEntry), p.weight, s.work);
+                p.bin->workSums.scaledWork += p.scaledWork;
+                p.bin->workSums.count += 1;
+            }
+            return true;
+        });
+}
+
+}  // namespace pulldist

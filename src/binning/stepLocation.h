@@ -1,0 +1,44 @@
+// The one rule by which every step finds its position bin: only X1 picks the
+// bin, and the step counts only when both of its ends lie strictly inside
+// that one bin. Inline: the reading passes call it for every line.
+#pragma once
+
+#include <cmath>
+
+#include "binning/positionBin.h"
+
+namespace pulldist {
+
+// Whether the step from X1 to X2 lies strictly inside bin b, for bins laid out
+// either way; a bin of zero or not-a-number width holds nothing.
+inline bool containsStep(const PositionBin& b, double X1, double X2) {
+    if (b.width > 0) return X1 > b.start && X1 < b.end && X2 > b.start && X2 < b.end;
+    if (b.width < 0) return X1 < b.start && X1 > b.end && X2 < b.start && X2 > b.end;
+    return false;
+}
+
+// The position bin that wholly contains the step from X1 to X2, or nullptr.
+// The index is floor((X1 - start of bin 0) / width of bin 0); a step on an
+// edge, across one or outside the range lies in no bin. An empty set
+// rejects every step.
+inline PositionBin* locateStep(BinSet& set, double X1, double X2) {
+    if (set.bins.empty()) return nullptr;
+    const PositionBin& first = set.bins.front();
+    const std::ptrdiff_t i = entryOf((X1 - first.start) / first.width, set.bins.size());
+    if (i < 0) return nullptr;
+    PositionBin& candidate = set.bins[static_cast<std::size_t>(i)];
+    return containsStep(candidate, X1, X2) ? &candidate : nullptr;
+}
+
+// |width / dX| * work: the step's work extrapolated to the whole bin width.
+// The magnitude is taken of the width ratio alone; the sign is the work's.
+inline double scaledWorkOf(const PositionBin& b, double dX, double work) {
+    return std::fabs(b.width / dX) * work;
+}
+
+// |dX / width|: the fraction of the bin width that the step covered.
+inline double weightOf(const PositionBin& b, double dX) {
+    return std::fabs(dX / b.width);
+}
+
+}  // namespace pulldist

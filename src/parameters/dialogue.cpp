@@ -1,0 +1,98 @@
+#include "parameters/dialogue.h"
+
+#include "common/userError.h"
+#include "parameters/answerText.h"
+
+namespace pulldist {
+
+namespace {
+
+bool isSpace(int c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Questions are named in messages by their prompt, without its trailing blanks.
+std::string questionOf(const std::string& prompt) {
+    std::size_t end = prompt.size();
+    while (end > 0 && (prompt[end - 1] == ' ' || prompt[end - 1] == ':')) --end;
+    return "\"" + prompt.substr(0, end) + "\"";
+}
+
+constexpr std::size_t longestToken = 4096;
+
+}  // namespace
+
+Dialogue::Dialogue(std::FILE* in, std::FILE* out, bool interactive) : in_(in), out_(out), interactive_(interactive) {}
+
+void Dialogue::lineEnd() {
+    std::fputc('\n', out_);
+    std::fflush(out_);
+}
+
+std::string Dialogue::nextToken(const std::string& prompt) {
+    std::fflush(out_);
+    int c;
+    do {
+        c = std::getc(in_);
+    } while (c != EOF && isSpace(c));
+    if (c == EOF) {
+        throw UserError("standard input ended before the answer to " + questionOf(prompt) + " was read");
+    }
+    std::string token;
+    while (c != EOF && !isSpace(c)) {
+        if (token.size() <= longestToken) token.push_back(static_cast<char>(c));
+        c = std::getc(in_);
+    }
+    // The separator stays unread, so that discarding the rest of a line after
+    // a bad answer stops at the end of that line.
+    if (c != EOF) std::ungetc(c, in_);
+    return token;
+}
+
+void Dialogue::discardRestOfLine() {
+    int c;
+    do {
+        c = std::getc(in_);
+    } while (c != EOF && c != '\n');
+}
+
+void Dialogue::refuse(const std::string& prompt, const std::string& token, const std::string& expected) {
+    const std::string shown = token.size() > 40 ? token.substr(0, 40) + "..." : token;
+    const std::string message =
+        "the answer \"" + shown + "\" to " + questionOf(prompt) + " is not valid: expected " + expected;
+    if (!interactive_) throw UserError(message);
+    std::fprintf(stderr, "pulldist: %s; please answer again\n", message.c_str());
+    discardRestOfLine();
+}
+
+double Dialogue::askReal(const std::string& prompt, RealCheck check, const void* context) {
+    for (;;) {
+        std::fputs(prompt.c_str(), out_);
+        const std::string token = nextToken(prompt);
+        const std::optional<double> value = parseReal(token);
+        if (!value) {
+            refuse(prompt, token, "a finite real number such as 12.5 or -3e0");
+            continue;
+        }
+        const std::string problem = check ? check(*value, context) : std::string();
+        if (problem.empty()) return *value;
+        refuse(prompt, token, problem);
+    }
+}
+
+std::int32_t Dialogue::askWhole(const std::string& prompt, WholeCheck check, const void* context) {
+    for (;;) {
+        std::fputs(prompt.c_str(), out_);
+        const std::string token = nextToken(prompt);
+        const std::optional<std::int32_t> value = parseWholeNumber(token);
+        if (!value) {
+            refuse(prompt, token, "a whole number from -2147483648 to 2147483647");
+            continue;
+        }
+        const std::string problem = check ? check(*value, context) : std::string();
+        if (problem.empty()) return *value;
+        refuse(prompt, token, problem);
+    }
+}
+
+}  // namespace pulldist

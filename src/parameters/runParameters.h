@@ -1,0 +1,43 @@
+// Everything a run is asked for, in one value, and the rules each answer
+// must meet.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "binning/positionBin.h"
+
+namespace pulldist {
+
+// Every stage reads the whole trajectory file once; a thousand passes is far
+// beyond any use of the narrowing and most likely a typing error.
+constexpr std::int32_t mostStages = 1000;
+constexpr std::int32_t fewestStages = 3;
+
+struct RunParameters {
+    double rangeStart = 0;  // Å, where position bin 0 starts
+    double rangeEnd = 0;    // Å, where the last one ends; below rangeStart the bins run downwards
+    std::int32_t positionBins = 0;
+    double timeStepFs = 0;  // the simulation time step as answered, in femtoseconds
+    std::int32_t workBins = 0;
+    std::int32_t velocityBins = 0;
+    std::int32_t stages = fewestStages;
+    std::vector<double> fractions;  // of the peak count, for the middle stages 2 to stages - 1 in order
+
+    // (end - start) / bins: negative for a range from high to low.
+    double binSize() const { return (rangeEnd - rangeStart) / static_cast<double>(positionBins); }
+    // The time step the bins carry: the answer times 1e-6, in nanoseconds.
+    double timeStepNs() const { return timeStepFs * 1e-6; }
+    double fractionOfStage(std::int32_t stage) const { return fractions[static_cast<std::size_t>(stage - 2)]; }
+    BinGeometry geometry() const;
+};
+
+// Each check returns an empty string for a value it accepts, or what is
+// expected instead, for the message that names the question or the option.
+std::string checkRangeEnd(double rangeEnd, double rangeStart);
+std::string checkTimeStep(double timeStepFs);
+std::string checkAtLeastOne(std::int32_t count, const char* whatIsCounted);
+std::string checkMostStages(std::int32_t stages);
+
+}  // namespace pulldist

@@ -1,0 +1,18 @@
+#include "reading/lineFields.h"
+
+#include "reading/numberParser.h"
+
+namespace pulldist {
+
+void parseLineFields(const char* begin, const char* end, double fields[fieldsPerLine]) {
+    const char* p = begin;
+    int k = 0;
+    for (; k < fieldsPerLine; ++k) {
+        const char* stop = parseNumber(p, end, fields[k]);
+        if (stop == p) break;  // no number: it and every later one read 0
+        p = stop;
+    }
+    for (; k < fieldsPerLine; ++k) fields[k] = 0.0;
+}
+
+}  // namespace pulldist

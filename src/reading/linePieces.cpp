@@ -1,0 +1,68 @@
+#include "reading/linePieces.h"
+
+#include "reading/lineFields.h"
+#include "reading/numberParser.h"
+
+namespace pulldist {
+
+void LinePieces::start() {
+    pending_.clear();
+    count_ = 0;
+    done_ = false;
+    scanning_ = false;
+}
+
+void LinePieces::append(const char* begin, const char* end) {
+    if (done_) return;
+    pending_.append(begin, end);
+    parsePending(false);
+}
+
+void LinePieces::finish(double fields[fieldsPerLine]) {
+    if (!done_) parsePending(true);
+    for (int k = 0; k < fieldsPerLine; ++k) fields[k] = k < count_ ? values_[k] : 0.0;
+    pending_.clear();
+    pending_.shrink_to_fit();
+}
+
+void LinePieces::parsePending(bool lineEnded) {
+    std::size_t pos = 0;
+    while (count_ < fieldsPerLine) {
+        std::size_t token = pos;
+        while (token < pending_.size() && isNumberSpace(pending_[token])) ++token;
+        if (token == pending_.size()) {
+            // Only white space left: a parse here finds nothing if the line ends,
+            // and skips it otherwise, so it need not be kept.
+            if (lineEnded) done_ = true;
+            pending_.clear();
+            scanning_ = false;
+            break;
+        }
+        if (token != 0 || !scanning_) {
+            // A new number starts at `token`: move it to the front.
+            pending_.erase(0, token);
+            token = 0;
+            prefix_.reset();
+            scanned_ = 0;
+            scanning_ = true;
+        }
+        while (scanned_ < pending_.size() && prefix_.accept(pending_[scanned_])) ++scanned_;
+        if (scanned_ == pending_.size() && !lineEnded) break;  // the next piece may extend it
+        const char* front = pending_.data();
+        const char* stop = parseNumber(front, front + pending_.size(), values_[count_]);
+        if (stop == front) {
+            done_ = true;
+            break;
+        }
+        ++count_;
+        pos = static_cast<std::size_t>(stop - front);
+        scanning_ = false;
+    }
+    if (count_ == fieldsPerLine) done_ = true;
+    if (done_) {
+        pending_.clear();
+        scanning_ = false;
+    }
+}
+
+}  // namespace pulldist

@@ -1,0 +1,133 @@
+// Streaming a trajectory file line by line in large blocks and reading the six
+// numbers of each line, with memory independent of the file and of the length
+// of a line.
+//
+// Which reader takes which line. Every one gives strtod's values to the bit;
+// a line that a faster reader refuses goes to the next one down.
+//
+//   reader                    takes                                              where
+//   vector reader             runs of lines up to 128 bytes whose first six     vectorLineReader.h
+//                             words are: optional '-', 1-8 whole digits, '.',
+//                             1-8 fraction digits (15 digits at most),
+//                             optional exponent of 1-3 digits, |power| <= 22;
+//                             words separated by any white space
+//   plain-line parser         whole lines whose first six words are: optional   plainLineParser.h
+//                             '-', 1-8 whole digits, optional '.' and 0-7
+//                             fraction digits, optional exponent of 1-3
+//                             digits, |power - fraction digits| <= 22
+//   number parser, fast path  one number: optional sign, at most 19 digits     numberParser.h
+//                             with or without '.', mantissa <= 2^53, exponent
+//                             of at most 4 digits, scaled by an exact power
+//   number parser, general    everything else strtod reads: long mantissas     numberParser.h
+//                             (std::from_chars), hexadecimal, inf, nan(...),
+//                             overflow and underflow (strtod itself)
+//   line pieces               a line that straddles two blocks, of any length   linePieces.h
+#pragma once
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/userError.h"
+#include "reading/lineFields.h"
+#include "reading/linePieces.h"
+#include "reading/plainLineParser.h"
+#include "reading/vectorLineReader.h"
+
+namespace pulldist {
+
+constexpr std::size_t defaultBlockSize = std::size_t{1} << 20;
+// Zeroed room around the block: the plain-line parser reads whole words up to
+// 7 bytes past a line's end, the vector reader loads 64 bytes from a line's
+// start (128 for a long one) and 16 bytes that end with a number.
+constexpr std::size_t blockFront = 16;
+constexpr std::size_t blockBack = 128;
+
+// Whether runs of short lines go to the vector reader: where the processor
+// has its instructions, unless PULLDIST_SCALAR_LINES=1 in the environment
+// sends every line to the scalar readers (to compare the two on a file).
+bool useVectorReader();
+
+// Calls onLine(lengthInBytes, fields) for every line of the open file `fd`:
+// a line ends at a line feed that is not part of it, the last one may lack
+// it, and a line feed at the very end adds no empty line.
+template <class OnLine>
+void scanLines(int fd, const std::string& fileName, OnLine&& onLine, std::size_t blockSize = defaultBlockSize) {
+    std::vector<char> block(blockFront + blockSize + blockBack);
+    LinePieces pieces;
+    bool inLine = false;
+    std::int64_t lineLength = 0;
+    double fields[fieldsPerLine];
+    double secondFields[fieldsPerLine];
+    const bool vectorLines = useVectorReader();
+    double runFields[shortLineRun][fieldsPerLine];
+    std::uint32_t runLengths[shortLineRun];
+    LineShapes shapes;
+    for (;;) {
+        const ssize_t n = ::read(fd, block.data() + blockFront, blockSize);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw UserError("cannot read " + fileName + ": " + std::strerror(errno));
+        }
+        if (n == 0) break;
+        const char* p = block.data() + blockFront;
+        const char* const end = p + n;
+        while (p < end) {
+            if (vectorLines && !inLine) {
+                const std::size_t read = readShortPlainLines(p, end, runFields, runLengths, shortLineRun, shapes);
+                for (std::size_t k = 0; k < read; ++k) {
+                    onLine(static_cast<std::int64_t>(runLengths[k]), runFields[k]);
+                    p += runLengths[k] + 1;
+                }
+                if (read == shortLineRun) continue;
+                if (p >= end) break;
+            }
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            if (!nl) {
+                if (!inLine) pieces.start();
+                pieces.append(p, end);
+                lineLength += end - p;
+                inLine = true;
+                break;
+            }
+            if (inLine) {
+                pieces.append(p, nl);
+                pieces.finish(fields);
+                onLine(lineLength + (nl - p), fields);
+                inLine = false;
+                lineLength = 0;
+                p = nl + 1;
+                continue;
+            }
+            // Two whole lines in the block are parsed side by side: the
+            // processor overlaps their chains of work.
+            const char* next = nl + 1;
+            const char* nl2 =
+                next < end ? static_cast<const char*>(std::memchr(next, '\n', static_cast<std::size_t>(end - next)))
+                           : nullptr;
+            if (nl2) {
+                const int plain = parsePlainLines(p, nl, next, nl2, fields, secondFields);
+                if (!(plain & 1)) parseLineFields(p, nl, fields);
+                if (!(plain & 2)) parseLineFields(next, nl2, secondFields);
+                onLine(static_cast<std::int64_t>(nl - p), fields);
+                onLine(static_cast<std::int64_t>(nl2 - next), secondFields);
+                p = nl2 + 1;
+                continue;
+            }
+            if (!parsePlainLine(p, nl, fields)) parseLineFields(p, nl, fields);
+            onLine(static_cast<std::int64_t>(nl - p), fields);
+            p = nl + 1;
+        }
+    }
+    if (inLine) {
+        pieces.finish(fields);
+        onLine(lineLength, fields);
+    }
+}
+
+}  // namespace pulldist

@@ -1,0 +1,106 @@
+#include "reading/plainLineParser.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "reading/decimalDigits.h"
+
+namespace pulldist {
+
+namespace {
+// The exponent part of a plain number at p (which holds the 'e' or 'E'):
+// stores the magnitude of mantissa * 10^(exponent - fractionDigits) and
+// returns where the exponent ends, or nullptr for forms the plain path leaves
+// to the general one.
+inline const char* exponentEnd(const char* p, int fractionDigits, double& magnitude, std::int64_t mantissa) {
+    const char* q = p + 1;
+    const bool negativeExponent = *q == '-';
+    if (*q == '+' || *q == '-') ++q;
+    if (!isDecimalDigit(*q)) return nullptr;  // "1e", "1e+": the general path stops before the e
+    int exponent = 0;
+    for (int exponentDigits = 0; isDecimalDigit(*q); ++q) {
+        if (++exponentDigits > 3) return nullptr;
+        exponent = exponent * 10 + (*q - '0');
+    }
+    exponent = negativeExponent ? -exponent : exponent;
+    if (!scaleExactly(mantissa, exponent - fractionDigits, magnitude)) return nullptr;
+    return q;
+}
+
+// One number of a plain line, read at p; returns where it ends, or nullptr
+// when the number is not in the plain form. The pointer travels in a
+// register: the line's six numbers form one chain of dependent loads, and
+// keeping that chain short is what makes a line cheap.
+inline const char* plainNumber(const char* p, const char* end, double& field) {
+    if (!wordAtATime) return nullptr;
+    // Numbers are separated by blanks; the line feed at `end` stops the loop.
+    while (*p == ' ') ++p;
+    if (isNumberSpace(*p)) {
+        while (p < end && isNumberSpace(*p)) ++p;
+        if (p >= end) return nullptr;
+    }
+    const bool negative = *p == '-';
+    p += negative ? 1 : 0;
+    // Whole parts are short: a plain loop beats the word at a time there.
+    const char* integerStart = p;
+    // Unsigned, so that a long run of digits wraps instead of overflowing
+    // before the count below refuses it.
+    std::uint64_t whole = 0;
+    while (isDecimalDigit(*p)) whole = whole * 10 + static_cast<unsigned>(*p++ - '0');
+    const std::ptrdiff_t integerDigits = p - integerStart;
+    if (integerDigits == 0 || integerDigits > 8) return nullptr;
+    std::int64_t mantissa = static_cast<std::int64_t>(whole);
+    double magnitude;
+    if (*p == '.') {
+        ++p;
+        int count;
+        std::uint64_t value;
+        eightAtATime(p, count, value);
+        if (count == 8) return nullptr;
+        // At most 8 + 7 digits: the mantissa is an exact double.
+        mantissa = mantissa * static_cast<std::int64_t>(powersOfTen[count]) + static_cast<std::int64_t>(value);
+        p += count;
+        if ((*p | 0x20) != 'e') {
+            // The common form: a single division by an exact power of ten.
+            magnitude = static_cast<double>(mantissa) / exactPowersOfTen[count];
+        } else {
+            const char* q = exponentEnd(p, count, magnitude, mantissa);
+            if (!q) return nullptr;
+            p = q;
+        }
+    } else if ((*p | 0x20) == 'e') {
+        const char* q = exponentEnd(p, 0, magnitude, mantissa);
+        if (!q) return nullptr;
+        p = q;
+    } else {
+        if ((*p | 0x20) == 'x') return nullptr;  // "0x...": hexadecimal, for strtod
+        magnitude = static_cast<double>(mantissa);
+    }
+    // Whatever follows starts the next number, as it does for strtod.
+    // The sign bit set without a branch; -0 stays -0.
+    std::uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    bits |= static_cast<std::uint64_t>(negative) << 63;
+    std::memcpy(&field, &bits, sizeof bits);
+    return p;
+}
+}  // namespace
+
+bool parsePlainLine(const char* p, const char* end, double fields[6]) {
+    for (int k = 0; k < 6; ++k) {
+        p = plainNumber(p, end, fields[k]);
+        if (!p) return false;
+    }
+    return true;
+}
+
+int parsePlainLines(const char* a, const char* aEnd, const char* b, const char* bEnd, double fa[6], double fb[6]) {
+    // Two independent chains of work side by side: the processor overlaps them.
+    for (int k = 0; k < 6; ++k) {
+        if (a) a = plainNumber(a, aEnd, fa[k]);
+        if (b) b = plainNumber(b, bEnd, fb[k]);
+    }
+    return (a ? 1 : 0) | (b ? 2 : 0);
+}
+
+}  // namespace pulldist

@@ -1,0 +1,38 @@
+// The reading passes over the trajectory file: every line becomes a step,
+// filed into the forward or the reverse bin set by the direction of the step
+// and handed to the binning of the stage, with a progress line.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "binning/positionBin.h"
+#include "reading/lineScanner.h"
+#include "reading/trajectoryFile.h"
+
+namespace pulldist {
+
+struct PassCounts {
+    std::int64_t lines = 0;
+    std::int64_t contained = 0;  // steps that lay wholly inside a position bin
+};
+
+// Where a pass reads and shows its progress; a run uses the defaults.
+struct PassOptions {
+    std::string path = trajectoryFileName;
+    std::FILE* progress = stdout;
+    std::size_t blockSize = defaultBlockSize;
+};
+
+// Stage 1: every step widens the ranges of its bin. A step goes to forward
+// when the width of forward's bin 0 times dX is above 0, else to reverse (a
+// step of zero length and a NaN product included).
+PassCounts rangeFindingPass(BinSet& forward, BinSet& reverse, const PassOptions& options = {});
+
+// Stages 2 to n: every step is counted into the histograms of its bin. A step
+// goes to forward when the product is 0 or above, so here a step of zero
+// length counts as forward.
+PassCounts countingPass(BinSet& forward, BinSet& reverse, std::int32_t stage, const PassOptions& options = {});
+
+}  // namespace pulldist

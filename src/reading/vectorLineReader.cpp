@@ -1,0 +1,295 @@
+#include "reading/vectorLineReader.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define PULLDIST_VECTOR_LINES 1
+#include <immintrin.h>
+#endif
+
+#include <cstring>
+
+#include "reading/decimalDigits.h"
+
+namespace pulldist {
+
+#ifdef PULLDIST_VECTOR_LINES
+
+bool vectorInstructionsAvailable() {
+    static const bool available =
+        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+    return available;
+}
+
+namespace {
+
+// Every function that uses the vector instructions carries the target
+// attribute and stays in this file, so nothing compiled for them can be
+// called on a processor without them.
+#define PULLDIST_TARGET __attribute__((target("avx2,bmi,bmi2")))
+#define PULLDIST_INLINE PULLDIST_TARGET __attribute__((always_inline)) inline
+
+// A mantissa is loaded as the 16 bytes that end with its last digit. The
+// mask for f fraction digits and w whole digits moves each whole digit one
+// lane up, over the dot, so that the digits stand right-aligned without it,
+// and clears every lane before them (the sign and the previous word).
+struct DigitShuffles {
+    alignas(16) std::uint8_t lanes[16][16][16];
+    constexpr DigitShuffles() : lanes() {
+        for (int f = 0; f < 16; ++f) {
+            for (int w = 0; w < 16; ++w) {
+                const int dotLane = 15 - f;
+                for (int lane = 0; lane < 16; ++lane) {
+                    const int source = lane > dotLane ? lane : lane - 1;
+                    const bool digit = lane > dotLane || source >= dotLane - w;
+                    lanes[f][w][lane] = digit && source >= 0 ? static_cast<std::uint8_t>(source) : 0x80;
+                }
+            }
+        }
+    }
+};
+constexpr DigitShuffles digitShuffles;
+
+// A line of a run: where it starts and how its six words are laid out.
+struct LineLayout {
+    const char* start;
+    LineShapes::Shape::Words words;
+};
+
+PULLDIST_INLINE std::uint64_t bitsOf(__m256i low, __m256i high) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+           static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
+}
+
+PULLDIST_INLINE std::uint64_t bytesEqual(__m256i low, __m256i high, char c) {
+    const __m256i v = _mm256_set1_epi8(c);
+    return bitsOf(_mm256_cmpeq_epi8(low, v), _mm256_cmpeq_epi8(high, v));
+}
+
+// The classes of 64 bytes of a line, one bit per byte.
+struct Classes {
+    std::uint64_t feeds, blanks, dots, minus, plus, marks, digits;
+};
+
+PULLDIST_INLINE Classes classify(const char* p) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const __m256i lower = _mm256_set1_epi8(0x20), e = _mm256_set1_epi8('e');  // 'E' | 0x20 is 'e'
+    const __m256i zero = _mm256_set1_epi8('0'), nine = _mm256_set1_epi8(9);
+    const __m256i lowDigits = _mm256_sub_epi8(low, zero), highDigits = _mm256_sub_epi8(high, zero);
+    Classes c;
+    c.feeds = bytesEqual(low, high, '\n');
+    // White space as strtod skips it: blanks, tabs, carriage returns, vertical
+    // tabs and form feeds (9 to 13; the line feed among them ends the line).
+    const __m256i tab = _mm256_set1_epi8('\t'), four = _mm256_set1_epi8(4);
+    const __m256i lowControl = _mm256_sub_epi8(low, tab), highControl = _mm256_sub_epi8(high, tab);
+    c.blanks = bytesEqual(low, high, ' ') | bitsOf(_mm256_cmpeq_epi8(_mm256_min_epu8(lowControl, four), lowControl),
+                                                   _mm256_cmpeq_epi8(_mm256_min_epu8(highControl, four), highControl));
+    c.dots = bytesEqual(low, high, '.');
+    c.minus = bytesEqual(low, high, '-');
+    c.plus = bytesEqual(low, high, '+');
+    c.marks =
+        bitsOf(_mm256_cmpeq_epi8(_mm256_or_si256(low, lower), e), _mm256_cmpeq_epi8(_mm256_or_si256(high, lower), e));
+    c.digits = bitsOf(_mm256_cmpeq_epi8(_mm256_min_epu8(lowDigits, nine), lowDigits),
+                      _mm256_cmpeq_epi8(_mm256_min_epu8(highDigits, nine), highDigits));
+    return c;
+}
+
+// White space other than the line feed.
+PULLDIST_INLINE bool isBlank(char c) {
+    return c != '\n' && isNumberSpace(c);
+}
+
+// The layout of the line at p, whose line feed is at `feed`, worked out byte
+// by byte, for a shape not seen before: false unless its first six words are
+// plain decimals, a sign, one to eight whole digits, a dot, one to eight
+// fraction digits (fifteen digits at most), then perhaps an exponent mark,
+// a sign and one to three digits.
+PULLDIST_INLINE bool layOutShape(const char* p, unsigned feed, LineShapes::Shape& shape) {
+    unsigned at = 0;
+    shape.exponents = false;
+    for (int k = 0; k < 6; ++k) {
+        while (at < feed && isBlank(p[at])) ++at;
+        if (at >= feed) return false;
+        const unsigned sign = p[at] == '-';
+        at += sign;
+        const unsigned wholeStart = at;
+        while (isDecimalDigit(p[at])) ++at;
+        const unsigned whole = at - wholeStart;
+        if (p[at] != '.') return false;
+        const unsigned fractionStart = ++at;
+        while (isDecimalDigit(p[at])) ++at;
+        const unsigned fraction = at - fractionStart;
+        if (whole < 1 || whole > 8 || fraction < 1 || fraction > 8 || whole + fraction > 15) return false;
+        shape.words.mantissaEnd[k] = static_cast<std::uint8_t>(at);
+        shape.words.digits[k] = static_cast<std::uint8_t>(fraction | whole << 4);
+        shape.words.sign[k] = static_cast<std::uint8_t>(sign);
+        shape.words.exponent[k] = static_cast<std::int8_t>(-static_cast<int>(fraction));
+        shape.exponentEnd[k] = 4;  // an exponent of no digits: four bytes from the line's start
+        shape.exponentDigits[k] = 0;
+        shape.exponentNegative[k] = 0;
+        if ((p[at] | 0x20) == 'e') {
+            ++at;
+            shape.exponentNegative[k] = p[at] == '-';
+            if (p[at] == '+' || p[at] == '-') ++at;
+            const unsigned digitsStart = at;
+            while (isDecimalDigit(p[at])) ++at;
+            const unsigned digits = at - digitsStart;
+            if (digits < 1 || digits > 3) return false;
+            shape.exponentEnd[k] = static_cast<std::uint8_t>(at);
+            shape.exponentDigits[k] = static_cast<std::uint8_t>(digits);
+            shape.exponents = true;
+        }
+        // A word ends at a blank, the sixth also at the line feed.
+        if (!((at < feed && isBlank(p[at])) || (k == 5 && at == feed))) return false;
+    }
+    return true;
+}
+
+// The value of the zero to three exponent digits that end at `end`.
+PULLDIST_INLINE unsigned exponentValue(const char* end, unsigned digits) {
+    std::uint32_t t;
+    std::memcpy(&t, end - 4, sizeof t);  // the last digit in the top byte
+    t ^= 0x30303030u;
+    t &= static_cast<std::uint32_t>(~std::uint64_t{0} << (32 - 8 * digits));
+    return (t >> 24) + 10 * (t >> 16 & 0xFF) + 100 * (t >> 8 & 0xFF);
+}
+
+// The line at p: false unless it is a short plain line. `length` is where
+// its first line feed lies (128 when it lies beyond the window), whatever
+// the answer, so that the next line's address never waits on the checks.
+PULLDIST_INLINE bool layOutLine(const char* p, const char* end, LineLayout& layout, unsigned& length,
+                                LineShapes& shapes) {
+    // The classes of the line's bytes, in one window of 64 or two; the
+    // bytes after the line feed belong to the next line and are cleared.
+    const Classes first = classify(p);
+    Classes second{};
+    unsigned feed;
+    if (first.feeds) {
+        feed = static_cast<unsigned>(_tzcnt_u64(first.feeds));
+    } else {
+        second = classify(p + 64);
+        feed = 64 + static_cast<unsigned>(_tzcnt_u64(second.feeds));  // 128 when there is none
+    }
+    length = feed;
+    if (feed >= 128 || feed >= static_cast<std::size_t>(end - p)) return false;
+    const std::uint64_t line[2] = {feed >= 64 ? ~0ULL : _bzhi_u64(~0ULL, feed),
+                                   feed >= 64 ? _bzhi_u64(~0ULL, feed - 64) : 0};
+    const std::uint64_t key[2][5] = {{first.blanks & line[0], first.dots & line[0], first.minus & line[0],
+                                      first.marks & line[0], first.digits & line[0]},
+                                     {second.blanks & line[1], second.dots & line[1], second.minus & line[1],
+                                      second.marks & line[1], second.digits & line[1]}};
+    // Every byte of the line is a blank, a digit, a dot, a sign or an exponent mark.
+    std::uint64_t odd = (line[0] & ~(key[0][0] | key[0][1] | key[0][2] | key[0][3] | key[0][4] | first.plus)) |
+                        (line[1] & ~(key[1][0] | key[1][1] | key[1][2] | key[1][3] | key[1][4] | second.plus));
+
+    // The shape is where the line feed, the blanks, dots, minus signs,
+    // exponent marks and digits lie; every other byte is then a plus sign.
+    LineShapes::Shape& known =
+        shapes.shapes[((key[0][0] ^ key[0][2] * 0x9E3779B97F4A7C15ULL ^ key[1][0] * 0x94D049BB133111EBULL) *
+                       0xBF58476D1CE4E5B9ULL) >>
+                      58];
+    std::uint64_t differs = known.feed ^ feed;
+    for (int c = 0; c < 5; ++c) differs |= known.key[0][c] ^ key[0][c];
+    if (feed >= 64) {  // a short line has nothing in the second window, nor has a known shape of its length
+        for (int c = 0; c < 5; ++c) differs |= known.key[1][c] ^ key[1][c];
+    }
+    if (differs) {
+        if (odd) return false;
+        if (!layOutShape(p, feed, known)) {
+            known.feed = ~std::uint32_t{0};
+            return false;
+        }
+        known.feed = feed;
+        std::memcpy(known.key, key, sizeof key);
+    }
+    // The layout of the shape; exponents are read from this line's digits.
+    layout.start = p;
+    layout.words = known.words;
+    if (known.exponents) {
+#pragma GCC unroll 6
+        for (int k = 0; k < 6; ++k) {
+            const int fraction = known.words.digits[k] & 15;
+            const int magnitude = static_cast<int>(exponentValue(p + known.exponentEnd[k], known.exponentDigits[k]));
+            const int exponent = (known.exponentNegative[k] ? -magnitude : magnitude) - fraction;
+            odd |= static_cast<unsigned>(exponent + 22) > 44;  // beyond the exact powers of ten
+            layout.words.exponent[k] = static_cast<std::int8_t>(exponent);
+        }
+    }
+    return odd == 0;
+}
+
+// The values of words k and k + 1 of a line, converted side by side in the
+// two halves of the vector registers, stored to out[0] and out[1].
+PULLDIST_INLINE void convertPair(const LineLayout& line, int k, double* out) {
+    const LineShapes::Shape::Words& w = line.words;
+    const __m256i raw = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line.start + w.mantissaEnd[k] - 16))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.start + w.mantissaEnd[k + 1] - 16)), 1);
+    const __m256i masks = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(
+            _mm_load_si128(reinterpret_cast<const __m128i*>(digitShuffles.lanes[w.digits[k] & 15][w.digits[k] >> 4]))),
+        _mm_load_si128(
+            reinterpret_cast<const __m128i*>(digitShuffles.lanes[w.digits[k + 1] & 15][w.digits[k + 1] >> 4])),
+        1);
+    // Digit values, right-aligned, most significant first, zeros before them.
+    const __m256i values = _mm256_shuffle_epi8(_mm256_subs_epu8(raw, _mm256_set1_epi8('0')), masks);
+    // Pairs, fours, then eights of digits: [high 8, low 8] in each half.
+    const __m256i pairs = _mm256_maddubs_epi16(values, _mm256_set1_epi16(0x010A));
+    const __m256i fours = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00010064));
+    const __m256i packed = _mm256_packus_epi32(fours, fours);
+    const __m256i eights = _mm256_madd_epi16(packed, _mm256_set1_epi32(0x00012710));
+    // high * 10^8 + low in the 64-bit elements 0 and 2, then moved together.
+    const __m256i mantissas =
+        _mm256_add_epi64(_mm256_mul_epu32(eights, _mm256_set1_epi64x(100000000)), _mm256_srli_epi64(eights, 32));
+    const __m128i both = _mm256_castsi256_si128(_mm256_permute4x64_epi64(mantissas, 0x08));
+    // Below 2^52 a mantissa becomes a double exactly by its bits: 2^52 + m - 2^52.
+    const __m128i magic = _mm_set1_epi64x(0x4330000000000000LL);
+    const __m128d exact = _mm_sub_pd(_mm_castsi128_pd(_mm_or_si128(both, magic)), _mm_castsi128_pd(magic));
+    // One exactly rounded operation with an exact power of ten: a division,
+    // or a multiplication for a positive decimal exponent.
+    const int a = w.exponent[k], b = w.exponent[k + 1];
+    const __m128d scales = _mm_set_pd(exactPowersOfTen[(b < 0 ? -b : b) & 31], exactPowersOfTen[(a < 0 ? -a : a) & 31]);
+    __m128d magnitudes = _mm_div_pd(exact, scales);
+    if (a > 0 || b > 0) {
+        const __m128d enlarge = _mm_castsi128_pd(_mm_set_epi64x(b > 0 ? -1 : 0, a > 0 ? -1 : 0));
+        magnitudes = _mm_blendv_pd(magnitudes, _mm_mul_pd(exact, scales), enlarge);
+    }
+    const __m128i signs = _mm_set_epi64x(static_cast<long long>(std::uint64_t{w.sign[k + 1]} << 63),
+                                         static_cast<long long>(std::uint64_t{w.sign[k]} << 63));
+    _mm_storeu_pd(out, _mm_or_pd(magnitudes, _mm_castsi128_pd(signs)));
+}
+
+}  // namespace
+
+PULLDIST_TARGET std::size_t readShortPlainLines(const char* begin, const char* end, double (*fields)[6],
+                                                std::uint32_t* lengths, std::size_t most, LineShapes& shapes) {
+    if (most > shortLineRun) most = shortLineRun;
+    // First the layout of every line of the run, whose only chain from line
+    // to line is the line feed; then the conversions, all independent.
+    LineLayout layouts[shortLineRun];
+    std::size_t lines = 0;
+    const char* p = begin;
+    while (lines < most && p < end) {
+        unsigned length;
+        if (!layOutLine(p, end, layouts[lines], length, shapes)) break;
+        lengths[lines++] = length;
+        p += length + 1;
+    }
+    for (std::size_t line = 0; line < lines; ++line) {
+        for (int k = 0; k < 6; k += 2) convertPair(layouts[line], k, fields[line] + k);
+    }
+    return lines;
+}
+
+#else
+
+bool vectorInstructionsAvailable() {
+    return false;
+}
+
+std::size_t readShortPlainLines(const char*, const char*, double (*)[6], std::uint32_t*, std::size_t, LineShapes&) {
+    return 0;
+}
+
+#endif
+
+}  // namespace pulldist

@@ -1,0 +1,61 @@
+// Reading runs of short trajectory lines in their most common form with the
+// processor's vector instructions: the bytes of a line are classified 64 at a
+// time, and the numbers of two fields are converted at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pulldist {
+
+// Whether this processor has the instructions the vector reader needs
+// (AVX2 and BMI2). Without them every line takes the scalar readers.
+bool vectorInstructionsAvailable();
+
+// The largest run that readShortPlainLines reads in one call.
+constexpr std::size_t shortLineRun = 64;
+
+// The layouts of recently read line shapes, kept by the caller from one run
+// to the next. A shape is where a line's line feed, white space, dots, minus
+// signs, exponent marks and digits lie; lines of a trajectory come in a
+// handful of shapes (the signs of the forces change, the widths of the
+// numbers rarely), and a line whose shape was seen before reuses the layout
+// worked out for it, reading only its digits.
+struct LineShapes {
+    struct Shape {
+        std::uint32_t feed = ~std::uint32_t{0};  // no line has it: the entry is empty
+        std::uint64_t key[2][5] = {};            // the classes of the line's bytes, 64 at a time
+        bool exponents = false;                  // whether a word has an exponent
+        // Of each of the six words: where its mantissa ends, its fraction and
+        // whole digits (f | w << 4), its sign, and its decimal exponent (that of
+        // the line read first, where a word has an exponent of its own).
+        struct Words {
+            std::uint8_t mantissaEnd[6], digits[6], sign[6];
+            std::int8_t exponent[6];
+        } words = {};
+        std::uint8_t exponentEnd[6] = {}, exponentDigits[6] = {}, exponentNegative[6] = {};
+    };
+    Shape shapes[64];
+};
+
+// Reads consecutive lines from `begin` while each one is a short plain line:
+// its line feed lies within its first 128 bytes and before `end`, it holds
+// only white space (blanks, tabs, carriage returns, vertical tabs, form
+// feeds), signs, dots, digits and exponent marks, and its first six words
+// are plain decimals: a minus sign or none, one to
+// eight whole digits, a dot, one to eight fraction digits (fifteen digits at
+// most), and perhaps an exponent mark, a sign and one to three digits, with
+// a power of ten up to 10^22 either way. Such numbers convert with one
+// exactly rounded division or multiplication, so the fields agree bit for
+// bit with what strtod gives; words after the sixth are ignored, as strtod
+// ignores them. Stops at the first other line, after `most` lines (at most
+// shortLineRun), or at `end`. Stores six fields and the length without the
+// line feed for each line read, and returns how many it read.
+//
+// The 16 bytes before `begin` and the 128 bytes after `end` must be
+// readable: numbers are loaded whole, ending where they end, and lines 64 or
+// 128 bytes at a time. Call only when vectorInstructionsAvailable().
+std::size_t readShortPlainLines(const char* begin, const char* end, double (*fields)[6], std::uint32_t* lengths,
+                                std::size_t most, LineShapes& shapes);
+
+}  // namespace pulldist

@@ -1,0 +1,17 @@
+// The summary file: per position bin its start, the two running estimates of
+// the potential of mean force there, and the work statistics of both
+// directions.
+#pragma once
+
+#include "binning/positionBin.h"
+
+namespace pulldist {
+
+// work_distributions/workPeaksAndAverages.txt. Row i shows the PMF at the
+// start of bin i: the sum over the bins before it of half the forward-minus-
+// reverse difference of the mean works (PMF_wMean) and of the modal works
+// (PMF_wMode). Needs the work_distributions directory. Returns 1 when the
+// file could not be written completely, else 0.
+int writePmfSummary(const BinSet& forward, const BinSet& reverse);
+
+}  // namespace pulldist
