@@ -3,10 +3,16 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "distributionsCalculation.h"
+#include "binning/positionBin.h"
+#include "reading/numberParser.h"
+#include "reading/plainLineParser.h"
+#include "reading/vectorLineReader.h"
+#include "results/distributionFiles.h"
+#include "results/pmfSummary.h"
 
 namespace {
 
@@ -97,7 +103,7 @@ BENCHMARK(LineOfSixStrtod);
 // The same lines, 64 at a time, through the vector reader the reading passes
 // use for runs of them; items are numbers.
 void LineOfSixVectorReader(benchmark::State& state) {
-    if (!pulldist::vectorLinesSupported()) {
+    if (!pulldist::vectorInstructionsAvailable()) {
         state.SkipWithError("this processor lacks AVX2 or BMI2");
         return;
     }
@@ -139,29 +145,29 @@ BENCHMARK(SeventeenDigitsStrtod);
 // Writing the result files of a run with 1,000 position bins and 200 work and
 // velocity bins each.
 void WriteResultFiles(benchmark::State& state) {
-    BinSet f, r;
-    xBinVectorCreator(1000, 200, 200, 0, 0.05, f, 2e-6);
-    xBinVectorCreator(1000, 200, 200, 0, 0.05, r, 2e-6);
-    for (BinSet* set : {&f, &r}) {
-        for (xBin& b : *set) {
-            b.vMin = -123.456789;
-            b.vMax = 234.5678901;
-            b.wMin = -3.14159;
-            b.wMax = 2.718281828;
-        }
-    }
-    xBinPrepare(f, r);
-    for (BinSet* set : {&f, &r}) {
-        for (xBin& b : *set) {
-            for (std::size_t j = 0; j < b.V.size(); ++j) {
-                b.V[j].count = static_cast<std::int64_t>(j * 37 % 101);
-                b.V[j].work = 0.1 * static_cast<double>(j) + 0.333;
-                b.V[j].weight = 0.7 + 0.001 * static_cast<double>(j);
-                b.W[j].count = static_cast<std::int64_t>(j * 53 % 97);
+    pulldist::BinGeometry g;
+    g.positionBins = 1000;
+    g.start = 0;
+    g.binSize = 0.05;
+    g.timeStep = 2e-6;
+    g.velocityEntries = g.workEntries = 200;
+    pulldist::BinSet f = pulldist::makeBinSet(g), r = pulldist::makeBinSet(g);
+    for (pulldist::BinSet* set : {&f, &r}) {
+        for (pulldist::PositionBin& b : set->bins) {
+            b.velocity.widenTo(-123.456789);
+            b.velocity.widenTo(234.5678901);
+            b.work.widenTo(-3.14159);
+            b.work.widenTo(2.718281828);
+            b.velocity.layOut();
+            b.work.layOut();
+            for (std::ptrdiff_t j = 0; j < 200; ++j) {
+                pulldist::HistogramEntry& v = b.velocity.entry(j);
+                v.count = static_cast<std::int64_t>(j * 37 % 101);
+                v.work = 0.1 * static_cast<double>(j) + 0.333;
+                v.weight = 0.7 + 0.001 * static_cast<double>(j);
+                b.work.entry(j).count = static_cast<std::int64_t>(j * 53 % 97);
             }
-            b.wMean = 0.123456789;
-            b.SDwMean = 0.00123456789;
-            b.wSkewness = -0.3333333;
+            b.moments = {0.123456789, 0.00123456789, -0.3333333};
         }
     }
     char pattern[] = "/tmp/pulldist-bench-XXXXXX";
@@ -172,13 +178,14 @@ void WriteResultFiles(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        int failures = outputVelocityDistributions(f, r);
-        failures += outputWorkDistributions(f, r);
-        failures += workMeansOutputter(f, r);
+        int failures = pulldist::writeVelocityDistributions(f, r);
+        failures += pulldist::writeWorkDistributions(f, r);
+        failures += pulldist::writePmfSummary(f, r);
         if (failures) state.SkipWithError("result files could not be written");
     }
     if (::chdir(previous) != 0) state.SkipWithError("cannot return to the working folder");
-    std::system(("rm -rf '" + folder + "'").c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 BENCHMARK(WriteResultFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 

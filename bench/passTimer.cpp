@@ -7,7 +7,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "distributionsCalculation.h"
+#include "binning/positionBin.h"
+#include "reading/readingPass.h"
 
 namespace {
 double secondsOf(void (*what)(const char*), const char* path) {
@@ -24,14 +25,15 @@ void parseOnly(const char* path) {
     ::close(fd);
 }
 
-BinSet f, r;
+pulldist::BinSet f, r;
 
 void stageOne(const char* path) {
     pulldist::PassOptions options;
     options.path = path;
     options.progress = std::fopen("/dev/null", "w");
-    readInput_BoundaryFinder(f, r, options);
-    xBinPrepare(f, r);
+    pulldist::rangeFindingPass(f, r, options);
+    pulldist::layOutHistograms(f);
+    pulldist::layOutHistograms(r);
     std::fclose(options.progress);
 }
 
@@ -39,7 +41,7 @@ void counting(const char* path) {
     pulldist::PassOptions options;
     options.path = path;
     options.progress = std::fopen("/dev/null", "w");
-    readInput_sampler(f, r, 2, options);
+    pulldist::countingPass(f, r, 2, options);
     std::fclose(options.progress);
 }
 }  // namespace
@@ -49,8 +51,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: passTimer FR.txt\n");
         return 2;
     }
-    xBinVectorCreator(190, 200, 200, 2, 0.2, f, 2e-6);
-    xBinVectorCreator(190, 200, 200, 2, 0.2, r, 2e-6);
+    pulldist::BinGeometry g;
+    g.positionBins = 190;
+    g.start = 2;
+    g.binSize = 0.2;
+    g.timeStep = 2e-6;
+    g.velocityEntries = g.workEntries = 200;
+    f = pulldist::makeBinSet(g);
+    r = pulldist::makeBinSet(g);
     std::printf("read and parse only: %.3f s\n", secondsOf(parseOnly, argv[1]));
     std::printf("stage-1 pass:        %.3f s\n", secondsOf(stageOne, argv[1]));
     std::printf("counting pass:       %.3f s\n", secondsOf(counting, argv[1]));

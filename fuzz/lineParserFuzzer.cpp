@@ -14,7 +14,10 @@
 #include <random>
 #include <string>
 
-#include "lineScanner.h"
+#include "reading/lineFields.h"
+#include "reading/linePieces.h"
+#include "reading/plainLineParser.h"
+#include "reading/vectorLineReader.h"
 
 namespace {
 
@@ -71,7 +74,7 @@ void runOne(const std::uint8_t* data, std::size_t size) {
 
     // The vector reader, with exactly the room it needs on either side:
     // 16 bytes before the line, the line feed, 128 bytes after the end.
-    if (pulldist::vectorLinesSupported()) {
+    if (pulldist::vectorInstructionsAvailable()) {
         std::unique_ptr<char[]> room(new char[16 + line.size() + 1 + 128]);
         std::memset(room.get(), '7', 16 + line.size() + 1 + 128);
         char* begin = room.get() + 16;

@@ -8,7 +8,6 @@
 
 #include <filesystem>
 
-#include "distributionsCalculation.h"
 #include "runHelpers.h"
 #include "testFiles.h"
 
@@ -194,26 +193,6 @@ TEST(BadInputRun, AHugeLineWithoutLineFeedsIsReadWithBoundedMemory) {
     // The largest child so far, in KiB: far below the 80 MiB of the line even
     // with the sanitizers' own memory.
     EXPECT_LT(after.ru_maxrss, 40 * 1024) << "peak resident memory of the run in KiB";
-}
-
-TEST(TrajectoryBetweenPasses, AFileThatShrinksOrGrowsIsReadAsItIsNow) {
-    TemporaryFolder folder;
-    writeFile(folder / "FR.txt", goodTrajectory);
-    BinSet f, r;
-    xBinVectorCreator(2, 2, 2, 0, 1, f, 0.015625);
-    xBinVectorCreator(2, 2, 2, 0, 1, r, 0.015625);
-    CapturedStream progress;
-    const pulldist::PassOptions options = passOver(folder / "FR.txt", progress);
-    EXPECT_EQ(readInput_BoundaryFinder(f, r, options).lines, 3);
-    xBinPrepare(f, r);
-    writeFile(folder / "FR.txt", "0.25 0.5 1 0 0 0\n");
-    EXPECT_EQ(readInput_sampler(f, r, 2, options).lines, 1);
-    std::string longer;
-    for (int i = 0; i < 50; ++i) longer += goodTrajectory;
-    writeFile(folder / "FR.txt", longer);
-    EXPECT_EQ(readInput_sampler(f, r, 3, options).lines, 150);
-    writeFile(folder / "FR.txt", "");
-    EXPECT_THROW(readInput_sampler(f, r, 4, options), pulldist::UserError);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "reading/lineScanner.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,13 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "distributionsCalculation.h"
 #include "testFiles.h"
 
 namespace {
 
-using testing_support::CapturedStream;
-using testing_support::passOver;
 using testing_support::TemporaryFolder;
 using testing_support::writeFile;
 
@@ -69,38 +68,6 @@ void expectSameLines(const std::vector<Line>& actual, const std::vector<Line>& e
         EXPECT_EQ(std::memcmp(actual[i].fields, expected[i].fields, sizeof actual[i].fields), 0)
             << what << ", line " << i << ": first field " << actual[i].fields[0] << " vs " << expected[i].fields[0];
     }
-}
-
-TEST(LineFields, ExamplesOfTheFileFormat) {
-    struct Case {
-        const char* line;
-        double expected[6];
-    };
-    const Case cases[] = {
-        {"1.5 2.25 10 0.5 0.75 -4", {1.5, 2.25, 10, 0.5, 0.75, -4}},
-        {"1 2 3", {1, 2, 3, 0, 0, 0}},
-        {"1 2 abc 4 5 6", {1, 2, 0, 0, 0, 0}},
-        {"1,2,3,4,5,6", {1, 0, 0, 0, 0, 0}},
-        {"", {0, 0, 0, 0, 0, 0}},
-        {"x1 x2 F xx1 xx2 FF", {0, 0, 0, 0, 0, 0}},
-        {"  1 2 3 4 5 6\r", {1, 2, 3, 4, 5, 6}},
-        {"1 2 3 4 5 6 7 8", {1, 2, 3, 4, 5, 6}},
-        {"-0.875-0.75 1e 2", {-0.875, -0.75, 1, 0, 0, 0}},
-    };
-    for (const Case& c : cases) {
-        double f[6];
-        pulldist::parseLineFields(c.line, c.line + std::strlen(c.line), f);
-        for (int k = 0; k < 6; ++k) EXPECT_EQ(f[k], c.expected[k]) << '"' << c.line << "\" field " << k;
-    }
-}
-
-TEST(Sample, DerivedInTheOrderOfTheColumns) {
-    const double f[6] = {1.5, 2.25, 10, 0.5, 0.75, -4};
-    const pulldist::Sample s = pulldist::sampleFromFields(f);
-    EXPECT_EQ(s.X1, 1);
-    EXPECT_EQ(s.X2, 1.5);
-    EXPECT_EQ(s.dX, 0.5);
-    EXPECT_EQ(s.work, 6.5);  // 0.75 * 10 + 0.25 * -4
 }
 
 TEST(BlockReader, AgreesWithTheNaiveReaderAtEveryBlockSize) {
@@ -193,108 +160,6 @@ TEST(BlockReader, RandomTrajectoriesAgreeWithTheNaiveReader) {
         }
         if (HasFailure()) return;
     }
-}
-
-std::string progressOf(const std::string& content, std::int32_t stage) {
-    TemporaryFolder folder;
-    writeFile(folder / "FR.txt", content);
-    BinSet f, r;
-    xBinVectorCreator(1, 1, 1, 0, 1, f, 1);
-    xBinVectorCreator(1, 1, 1, 0, 1, r, 1);
-    xBinPrepare(f, r);
-    CapturedStream out;
-    const pulldist::PassOptions options = passOver(folder / "FR.txt", out);
-    if (stage == 1) {
-        readInput_BoundaryFinder(f, r, options);
-    } else {
-        readInput_sampler(f, r, stage, options);
-    }
-    return out.text();
-}
-
-std::string repeatLine(const std::string& line, int times) {
-    std::string s;
-    for (int i = 0; i < times; ++i) s += line;
-    return s;
-}
-
-TEST(Progress, TenEqualLinesShowOneToTenPercent) {
-    std::string expected =
-        "\nStage 1 --> Reading from FR.txt to determine minimum and maximum \n"
-        " work and velocity values in each bin ....\n";
-    for (int p = 1; p <= 10; ++p) expected += "\r" + std::to_string(p) + "% read..... ";
-    EXPECT_EQ(progressOf(repeatLine("0 1 2 3 4 5\n", 10), 1), expected);
-}
-
-TEST(Progress, AThousandLinesReachAHundredPercentOnTheLast) {
-    std::string expected;
-    for (int p = 1; p <= 100; ++p) expected += "\rStage 4 -->  " + std::to_string(p) + "% read..... ";
-    EXPECT_EQ(progressOf(repeatLine("0 1 2 3 4 5\n", 1000), 4), expected);
-    // Without the last line feed the last line is one byte shorter: still 100 %.
-    std::string noFinalLineFeed = repeatLine("0 1 2 3 4 5\n", 1000);
-    noFinalLineFeed.pop_back();
-    EXPECT_EQ(progressOf(noFinalLineFeed, 4), expected);
-}
-
-TEST(Progress, ALongFirstLineRaisesThePercentageByOneOnly) {
-    EXPECT_EQ(progressOf(std::string(500, ' ') + "\n1\n", 2),
-              "\rStage 2 -->  1% read..... \rStage 2 -->  2% read..... ");
-}
-
-TEST(FileSize, SizeOfTheTrajectoryFileOrZeroWhenThereIsNone) {
-    TemporaryFolder folder;
-    char previous[4096];
-    ASSERT_TRUE(::getcwd(previous, sizeof previous));
-    ASSERT_EQ(::chdir(folder.path().c_str()), 0);
-    const std::int64_t missing = file_size();
-    writeFile("FR.txt", "1 2 3\n4 5 6\n");
-    const std::int64_t twelve = file_size();
-    ASSERT_EQ(::chdir(previous), 0);
-    EXPECT_EQ(missing, 0);
-    EXPECT_EQ(twelve, 12);
-}
-
-TEST(Direction, ZeroStepsAreReverseInStageOneAndForwardLater) {
-    TemporaryFolder folder;
-    // Range 0 to 4 in one bin; the step 1 -> 1 has zero length, 1 -> 2 is forward, 2 -> 1.5 reverse.
-    writeFile(folder / "FR.txt", "1 1 0 0 0 0\n1 2 1 0 0 0\n2 1.5 -1 0 0 0\n");
-    BinSet f, r;
-    xBinVectorCreator(1, 2, 2, 0, 4, f, 1);
-    xBinVectorCreator(1, 2, 2, 0, 4, r, 1);
-    CapturedStream out;
-    const pulldist::PassOptions options = passOver(folder / "FR.txt", out);
-    const pulldist::PassCounts counts = readInput_BoundaryFinder(f, r, options);
-    EXPECT_EQ(counts.lines, 3);
-    EXPECT_EQ(counts.contained, 3);
-    EXPECT_EQ(f[0].vMin, 1);  // only the forward step
-    EXPECT_EQ(f[0].vMax, 1);
-    EXPECT_EQ(r[0].vMin, -0.5);  // the zero step and the reverse step
-    EXPECT_EQ(r[0].vMax, 0);
-
-    // Velocities over [-1, 1) in entries [-1, 0) and [0, 1); from stage 2 on the
-    // zero step is forward.
-    for (BinSet* set : {&f, &r}) {
-        (*set)[0].vMin = -1;
-        (*set)[0].vMax = 1;
-    }
-    xBinPrepare(f, r);
-    readInput_sampler(f, r, 2, options);
-    EXPECT_EQ(f[0].V[1].count, 1);  // the zero step; v 1 of the forward step lies on the upper edge
-    EXPECT_EQ(r[0].V[0].count, 1);
-    EXPECT_EQ(r[0].V[1].count, 0);
-}
-
-TEST(Direction, DownwardRangeFilesNegativeStepsForward) {
-    TemporaryFolder folder;
-    writeFile(folder / "FR.txt", "3 2.5 1 0 0 0\n2.5 3 1 0 0 0\n");
-    BinSet f, r;
-    xBinVectorCreator(1, 2, 2, 4, -4, f, 1);
-    xBinVectorCreator(1, 2, 2, 4, -4, r, 1);
-    CapturedStream out;
-    const pulldist::PassOptions options = passOver(folder / "FR.txt", out);
-    readInput_BoundaryFinder(f, r, options);
-    EXPECT_EQ(f[0].vMin, -0.5);
-    EXPECT_EQ(r[0].vMin, 0.5);
 }
 
 }  // namespace

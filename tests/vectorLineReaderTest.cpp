@@ -1,3 +1,5 @@
+#include "reading/vectorLineReader.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "distributionsCalculation.h"
+#include "reading/lineFields.h"
 
 namespace {
 
@@ -59,7 +61,7 @@ LineRun readRun(const std::string& text, std::size_t most = shortLineRun) {
 class VectorLines : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!pulldist::vectorLinesSupported()) GTEST_SKIP() << "this processor lacks AVX2 or BMI2";
+        if (!pulldist::vectorInstructionsAvailable()) GTEST_SKIP() << "this processor lacks AVX2 or BMI2";
     }
 };
 

@@ -1,0 +1,54 @@
+#include "results/numberText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <random>
+
+namespace {
+
+TEST(NumberText, EighteenSignificantDigitsAsPrintfRendersThem) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2.5, "2.5"},
+        {0, "0"},
+        {3, "3"},
+        {-0.0, "-0"},
+        {0.1, "0.100000000000000006"},
+        {1e20, "1e+20"},
+        {1e-5, "1.00000000000000008e-05"},
+        {123456789012345678.0, "123456789012345680"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pulldist::formatReal(c.value), c.text);
+    const double zero = 0;
+    EXPECT_EQ(pulldist::formatReal(zero / zero), "-nan");
+}
+
+TEST(NumberText, AgreesWithPrintfOnRandomDoubles) {
+    const std::uint64_t seed = 42;
+    std::mt19937_64 rng(seed);
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint64_t bits = rng();
+        double x;
+        std::memcpy(&x, &bits, sizeof x);
+        if (i % 2) x = static_cast<double>(rng() % 2000001) / static_cast<double>(1 + rng() % 4096) - 500;
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.18g", x);
+        ASSERT_EQ(pulldist::formatReal(x), expected) << "seed " << seed << ", value " << i;
+        std::snprintf(expected, sizeof expected, "%.6g", x);
+        ASSERT_EQ(pulldist::formatBound(x, 6), expected) << "seed " << seed << ", value " << i;
+    }
+}
+
+TEST(RowText, RealsCountsAndSeparatorsAndEachRowStartsEmpty) {
+    pulldist::RowText row;
+    EXPECT_EQ(row.real(12.5).text("  ").count(-4).text("   ").real(0.1).line(), "12.5  -4   0.100000000000000006\n");
+    EXPECT_EQ(row.count(0).line(), "0\n");
+}
+
+}  // namespace

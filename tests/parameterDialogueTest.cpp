@@ -1,0 +1,88 @@
+#include "parameters/parameterDialogue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "common/userError.h"
+#include "testFiles.h"
+
+namespace {
+
+// The questions answered from `input`, prompts captured.
+struct Answered {
+    explicit Answered(const std::string& input) : in(std::tmpfile()) {
+        std::fputs(input.c_str(), in);
+        std::rewind(in);
+    }
+    ~Answered() { std::fclose(in); }
+    std::FILE* in;
+    testing_support::CapturedStream out;
+};
+
+TEST(ParameterDialogue, FillsEveryParameterInTheOrderOfTheQuestions) {
+    Answered a("10 0 4 2.5 7 9\n2 4 0.5 .25\n");
+    pulldist::Dialogue d(a.in, a.out.get(), false);
+    pulldist::RunParameters p;
+    pulldist::askGeometry(d, p);
+    pulldist::askStages(d, p);
+    EXPECT_EQ(p.rangeStart, 10);
+    EXPECT_EQ(p.rangeEnd, 0);
+    EXPECT_EQ(p.positionBins, 4);
+    EXPECT_EQ(p.binSize(), -2.5);
+    EXPECT_EQ(p.timeStepNs(), 2.5 * 1e-6);
+    EXPECT_EQ(p.workBins, 7);
+    EXPECT_EQ(p.velocityBins, 9);
+    EXPECT_EQ(p.stages, 4);
+    EXPECT_EQ(p.fractions, (std::vector<double>{0.5, 0.25}));
+    EXPECT_EQ(p.fractionOfStage(3), 0.25);
+    EXPECT_EQ(a.out.text(),
+              "\nEnter the initial value of the range of reaction coordinate:  "
+              "Enter the final value of the range of reaction coordinate:  "
+              "How many bins do you want along this range of reaction coordinate?  "
+              "Enter the length of the time-step used for this simulation (in femtoseconds): "
+              "Enter the desired number of work bins for each position bin: "
+              "Enter the desired number of velocity bins for each position bin: "
+              "\n Bin size = -2.5\n\n"
+              "\nEnter the desired number of stages (minimum of 3): "
+              "\nEnter the desired number of stages (minimum of 3): "
+              "Enter the fraction (of peak value) for stage 2 : "
+              "Enter the fraction (of peak value) for stage 3 : ");
+    const pulldist::BinGeometry g = p.geometry();
+    EXPECT_EQ(g.positionBins, 4);
+    EXPECT_EQ(g.start, 10);
+    EXPECT_EQ(g.binSize, -2.5);
+    EXPECT_EQ(g.velocityEntries, 9);
+    EXPECT_EQ(g.workEntries, 7);
+}
+
+TEST(ParameterDialogue, AnswersBreakingARuleAreRefusedWithTheRule) {
+    struct Case {
+        const char* input;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"1 1", "expected a final value different from the initial value"},
+        {"0 1 0", "expected at least 1 position bin"},
+        {"0 1 1 0", "expected a time step above 0 femtoseconds"},
+        {"0 1 1 1 0", "expected at least 1 work bin"},
+        {"0 1 1 1 1 -1", "expected at least 1 velocity bin"},
+    };
+    for (const Case& c : cases) {
+        Answered a(c.input);
+        pulldist::Dialogue d(a.in, a.out.get(), false);
+        pulldist::RunParameters p;
+        try {
+            pulldist::askGeometry(d, p);
+            ADD_FAILURE() << c.input << " was accepted";
+        } catch (const pulldist::UserError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
+    Answered many("1001");
+    pulldist::Dialogue d(many.in, many.out.get(), false);
+    pulldist::RunParameters p;
+    EXPECT_THROW(pulldist::askStages(d, p), pulldist::UserError);
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include "reading/plainLineParser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "reading/lineFields.h"
+
+namespace {
+
+// The line as the block reader hands it over: its line feed and then room
+// that the parser may read, digits on purpose so that nothing beyond the line
+// feed can pass for part of a number.
+struct PaddedLine {
+    explicit PaddedLine(const std::string& line) : text(line + "\n" + std::string(15, '7')) {}
+    const char* begin() const { return text.data(); }
+    const char* end() const { return text.data() + text.size() - 16; }
+    std::string text;
+};
+
+TEST(PlainLineParser, TakesTheCommonFormsAndLeavesTheRest) {
+    struct Case {
+        const char* line;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"1.5 2.25 10 0.5 0.75 -4", true},
+        {"20.123456 -3.000001 17 1e3 -2.5e-2 0.0000001", true},
+        {"1 2 3 4 5 6 and words after", true},
+        {"\t1\t2 \r3 4 5 6\r", true},
+        {"-0 -0.0 0 0 0 0", true},
+        {"1 2 3", false},                      // missing numbers read 0: the general reader's job
+        {"1 2 3 4 5 0x10", false},             // hexadecimal
+        {"1 2 3 4 5 inf", false},
+        {"123456789.5 1 2 3 4 5", false},      // nine whole digits
+        {"1.12345678 1 2 3 4 5", false},       // eight fraction digits
+        {"+1 2 3 4 5 6", false},               // a leading plus
+        {".5 1 2 3 4 5", false},               // no whole digit
+        {"1e400 1 2 3 4 5", false},            // beyond the exact powers of ten
+        {"1e 2 3 4 5 6", false},               // an e without digits
+    };
+    for (const Case& c : cases) {
+        const PaddedLine line(c.line);
+        double plain[6], general[6];
+        ASSERT_EQ(pulldist::parsePlainLine(line.begin(), line.end(), plain), c.plain) << c.line;
+        if (!c.plain) continue;
+        pulldist::parseLineFields(line.begin(), line.end(), general);
+        EXPECT_EQ(std::memcmp(plain, general, sizeof plain), 0) << c.line;
+    }
+}
+
+TEST(PlainLineParser, TwoLinesAtOnceGiveWhatEachGivesAlone) {
+    const std::uint64_t seed = 11;
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> value(-999, 999);
+    const char* formats[] = {"%.6f", "%.3f", "%.7f", "%.2e", "%.0f", "%.8f", "%.4g"};
+    for (int i = 0; i < 20000; ++i) {
+        std::string lines[2];
+        for (std::string& line : lines) {
+            for (int k = 0; k < 6; ++k) {
+                char number[64];
+                std::snprintf(number, sizeof number, formats[rng() % 7], value(rng));
+                line += number;
+                line += k < 5 ? " " : "";
+            }
+        }
+        const PaddedLine a(lines[0]), b(lines[1]);
+        double first[6], second[6], alone[6], general[6];
+        const int both = pulldist::parsePlainLines(a.begin(), a.end(), b.begin(), b.end(), first, second);
+        ASSERT_EQ((both & 1) != 0, pulldist::parsePlainLine(a.begin(), a.end(), alone)) << lines[0];
+        if (both & 1) {
+            ASSERT_EQ(std::memcmp(first, alone, sizeof alone), 0) << lines[0];
+            pulldist::parseLineFields(a.begin(), a.end(), general);
+            ASSERT_EQ(std::memcmp(first, general, sizeof general), 0) << "seed " << seed << ": " << lines[0];
+        }
+        ASSERT_EQ((both & 2) != 0, pulldist::parsePlainLine(b.begin(), b.end(), alone)) << lines[1];
+        if (both & 2) {
+            ASSERT_EQ(std::memcmp(second, alone, sizeof alone), 0) << lines[1];
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include "binning/rangeFinding.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "binSets.h"
+
+namespace {
+
+using pulldist::BinSet;
+using pulldist::FiledStep;
+using testing_support::makeSet;
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+// One step, filed forward.
+std::int64_t widen(BinSet& set, double X1, double X2, double work) {
+    BinSet none;
+    const FiledStep step{X1, X2, work, true};
+    return pulldist::widenRanges(set, none, &step, 1);
+}
+
+TEST(RangeFinding, FirstStepSetsBothEndsAndLaterOnesOnlyWiden) {
+    BinSet set = makeSet(0, 4, 2, 4, 4, 0.5);  // bins of width 2
+    EXPECT_EQ(widen(set, 0.5, 1.0, -3), 1);    // v 1, scaled work |2 / 0.5| * -3 = -12
+    const pulldist::PositionBin& b = set.bins[0];
+    EXPECT_EQ(b.velocity.low(), 1);
+    EXPECT_EQ(b.velocity.high(), 1);
+    EXPECT_EQ(b.work.low(), -12);
+    EXPECT_EQ(b.work.high(), -12);
+
+    widen(set, 1.5, 0.5, 1);  // v -2, scaled work 2: the magnitude of the ratio only
+    widen(set, 1.0, 1.5, 0);  // v 1 again: changes nothing
+    EXPECT_EQ(b.velocity.low(), -2);
+    EXPECT_EQ(b.velocity.high(), 1);
+    EXPECT_EQ(b.work.low(), -12);
+    EXPECT_EQ(b.work.high(), 2);
+    EXPECT_EQ(set.bins[1].velocity.low(), 3000000);  // the other bin keeps its sentinels
+    EXPECT_EQ(widen(set, 1.5, 2.5, 1), 0);             // across an edge: no bin
+}
+
+TEST(RangeFinding, ZeroDisplacementGivesInfiniteOrNaNScaledWork) {
+    BinSet set = makeSet(0, 4, 2);
+    widen(set, 1, 1, 0);  // 0 * inf: NaN moves nothing; the velocity 0 sets both ends
+    EXPECT_EQ(set.bins[0].work.high(), -1000000);
+    EXPECT_EQ(set.bins[0].work.low(), 1000000);
+    EXPECT_EQ(set.bins[0].velocity.low(), 0);
+    EXPECT_EQ(set.bins[0].velocity.high(), 0);
+    widen(set, 1, 1, 2);
+    EXPECT_EQ(set.bins[0].work.high(), inf);
+    EXPECT_EQ(set.bins[0].work.low(), 1000000);
+}
+
+TEST(RangeFinding, EachStepGoesToTheSetItWasFiledUnder) {
+    BinSet forward = makeSet(0, 4, 1), reverse = makeSet(0, 4, 1);
+    const FiledStep steps[] = {{1, 2, 0.5, true}, {2, 1.5, 0.25, false}};
+    EXPECT_EQ(pulldist::widenRanges(forward, reverse, steps, 2), 2);
+    EXPECT_EQ(forward.bins[0].velocity.low(), 1);
+    EXPECT_EQ(reverse.bins[0].velocity.low(), -0.5);
+    BinSet empty;
+    EXPECT_EQ(pulldist::widenRanges(empty, empty, steps, 2), 0);
+}
+
+}  // namespace

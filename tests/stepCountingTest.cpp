@@ -1,0 +1,151 @@
+#include "binning/stepCounting.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "binSets.h"
+#include "binning/rangeFinding.h"
+#include "filingReference.h"
+
+namespace {
+
+using pulldist::BinSet;
+using pulldist::FiledStep;
+using testing_support::layOutOver;
+using testing_support::makeSet;
+
+void count(BinSet& set, double X1, double X2, double work) {
+    BinSet none;
+    const FiledStep step{X1, X2, work, true};
+    pulldist::countSteps(set, none, &step, 1);
+}
+
+// One position bin [0, 4) with time step 1, so v = dX and scaled work = 4 / |dX| * work;
+// velocities over [0, 2) in 4 entries of 0.5, scaled works over [0, 4) in 4 entries of 1.
+BinSet countingSet() {
+    BinSet set = makeSet(0, 4, 1, 4, 4, 1);
+    layOutOver(set.bins[0].velocity, 0, 2);
+    layOutOver(set.bins[0].work, 0, 4);
+    return set;
+}
+
+TEST(Counting, HistogramRangesAreHalfOpen) {
+    struct Case {
+        const char* name;
+        double X1, X2, work;
+        int velocityEntry, workEntry;  // -1: not counted
+    };
+    const Case cases[] = {
+        {"v on an inner edge, scaled work on the lower edge", 1, 1.5, 0, 1, 0},
+        {"v and scaled work on their upper edges", 0.5, 2.5, 2, -1, -1},
+        {"v below, scaled work below", 2, 1.5, -1, -1, -1},
+        {"v inside entry 0, scaled work above", 1, 1.25, 0.5, 0, -1},
+        {"v on an inner edge, scaled work inside", 1, 2, 0.75, 2, 3},
+        {"outside the position bin", 3.5, 4.5, 0.1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BinSet set = countingSet();
+        count(set, c.X1, c.X2, c.work);
+        const pulldist::PositionBin& b = set.bins[0];
+        for (std::size_t j = 0; j < 4; ++j) {
+            EXPECT_EQ(b.velocity.entries()[j].count, static_cast<int>(j) == c.velocityEntry ? 1 : 0) << j;
+            EXPECT_EQ(b.work.entries()[j].count, static_cast<int>(j) == c.workEntry ? 1 : 0) << j;
+        }
+        EXPECT_EQ(b.workSums.count, c.workEntry >= 0 ? 1 : 0);
+    }
+}
+
+TEST(Counting, AccumulatesWorkWeightAndRunningSums) {
+    BinSet set = countingSet();
+    for (const auto& step : {std::array<double, 3>{1, 2, 1.5},  // v 1, weight 0.25, scaled work 6: inside V, outside W
+                             std::array<double, 3>{2.5, 3.5, -0.5},    // v 1, weight 0.25, scaled work -2: the same
+                             std::array<double, 3>{1, 1.5, 0.375}}) {  // v 0.5, weight 0.125, scaled work 3
+        count(set, step[0], step[1], step[2]);
+    }
+    const pulldist::PositionBin& b = set.bins[0];
+    const pulldist::HistogramEntry& e = b.velocity.entries()[2];
+    EXPECT_EQ(e.count, 2);
+    EXPECT_EQ(e.work, 1.0);  // unscaled works, the negative one included
+    EXPECT_EQ(e.weight, 0.5);
+    EXPECT_EQ(b.velocity.entries()[1].weight, 0.125);
+    EXPECT_EQ(b.work.entries()[3].count, 1);
+    EXPECT_EQ(b.work.entries()[3].weight, 0.125);
+    EXPECT_EQ(b.work.entries()[3].work, 0.375);
+    EXPECT_EQ(b.workSums.scaledWork, 3);
+    EXPECT_EQ(b.workSums.count, 1);
+}
+
+TEST(Counting, StepOfZeroLengthIsCountedInVelocityOnly) {
+    BinSet set = countingSet();
+    count(set, 2, 2, 1);
+    const pulldist::PositionBin& b = set.bins[0];
+    EXPECT_EQ(b.velocity.entries()[0].count, 1);
+    EXPECT_EQ(b.velocity.entries()[0].weight, 0);
+    EXPECT_EQ(b.workSums.count, 0);
+    for (const pulldist::HistogramEntry& w : b.work.entries()) EXPECT_EQ(w.count, 0);
+}
+
+TEST(Counting, ZeroWidthHistogramCountsNothing) {
+    BinSet set = makeSet(0, 4, 1, 4, 4, 1);
+    layOutOver(set.bins[0].velocity, 1, 1);
+    layOutOver(set.bins[0].work, 1, 1);
+    count(set, 1, 2, 0.25);  // v 1, scaled work 1: quotients 0 / 0
+    for (const pulldist::HistogramEntry& v : set.bins[0].velocity.entries()) EXPECT_EQ(v.count, 0);
+    EXPECT_EQ(set.bins[0].workSums.count, 0);
+}
+
+// Every field of two sets, bit for bit.
+bool sameBins(const BinSet& a, const BinSet& b) {
+    auto same = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    auto sameHistogram = [&](const pulldist::Histogram& x, const pulldist::Histogram& y) {
+        if (!same(x.low(), y.low()) || !same(x.high(), y.high()) || x.entries().size() != y.entries().size()) {
+            return false;
+        }
+        for (std::size_t j = 0; j < x.entries().size(); ++j) {
+            const auto &e = x.entries()[j], &f = y.entries()[j];
+            if (e.count != f.count || !same(e.work, f.work) || !same(e.weight, f.weight)) return false;
+        }
+        return true;
+    };
+    if (a.bins.size() != b.bins.size()) return false;
+    for (std::size_t i = 0; i < a.bins.size(); ++i) {
+        const pulldist::PositionBin &x = a.bins[i], &y = b.bins[i];
+        if (!sameHistogram(x.velocity, y.velocity) || !sameHistogram(x.work, y.work) ||
+            !same(x.workSums.scaledWork, y.workSums.scaledWork) || x.workSums.count != y.workSums.count) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(Batches, FileStepsExactlyAsTheRulesDoOneByOne) {
+    const std::uint64_t seed = 3;
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> position(-0.5, 10.5), step(-0.3, 0.3), work(-2, 2);
+    std::vector<FiledStep> steps;
+    for (int i = 0; i < 5000; ++i) {
+        const double X1 = position(rng);
+        // Some steps of zero length, with no work: their NaN scaled work must
+        // change nothing (with work it would stretch the range to infinity).
+        const bool still = i % 50 == 0;
+        const double X2 = still ? X1 : X1 + step(rng);
+        steps.push_back({X1, X2, still ? 0.0 : i % 7 == 0 ? -0.0 : work(rng), i % 3 != 0});
+    }
+    BinSet f = makeSet(10, 0, 7, 9, 11, 2e-6), r = f;  // a downward range of 7 bins
+    BinSet f1 = f, r1 = r;
+    EXPECT_GT(pulldist::widenRanges(f, r, steps.data(), steps.size()), 1000);
+    for (const FiledStep& s : steps) testing_support::widenOne(s.isForward ? f1 : r1, s.X1, s.X2, s.work);
+    ASSERT_TRUE(sameBins(f, f1) && sameBins(r, r1)) << "range finding, seed " << seed;
+    for (BinSet* set : {&f, &r, &f1, &r1}) pulldist::layOutHistograms(*set);
+    pulldist::countSteps(f, r, steps.data(), steps.size());
+    for (const FiledStep& s : steps) testing_support::countOne(s.isForward ? f1 : r1, s.X1, s.X2, s.work);
+    EXPECT_TRUE(sameBins(f, f1) && sameBins(r, r1)) << "counting, seed " << seed;
+    EXPECT_GT(f.bins[3].workSums.count, 0);
+}
+
+}  // namespace
