@@ -3,10 +3,21 @@
 # (or, with --simulate, simulates a longer one with pulldist-simulate), analyses
 # it in a scratch folder with the answers in examples/answers.txt, and draws
 # the plots with the exact PMF of the model beside the estimates.
+#
+# What it needs and lacks (a compiler, CMake, matplotlib) it installs through
+# scripts/install-dependencies.sh when run as root on Debian; otherwise that
+# script says in one line what to install.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
+bash scripts/install-dependencies.sh --example || true
+for tool in cmake g++; do
+  command -v "$tool" >/dev/null || { echo "run-example.sh: $tool is needed to build pulldist" >&2; exit 1; }
+done
+
+# Configured after the installation, so that the plotting script built beside
+# pulldist starts with the python3 that has matplotlib.
 cmake -S . -B build > /dev/null
 cmake --build build -j "$(nproc)" --target pulldist pulldist-simulate > /dev/null
 
@@ -23,15 +34,13 @@ cp examples/answers.txt "$scratch"/
 cd "$scratch"
 "$top/build/pulldist" < answers.txt
 
-python=""
-for candidate in python3 /usr/bin/python3; do
-  if "$candidate" -c 'import matplotlib' > /dev/null 2>&1; then python=$candidate; break; fi
-done
-if [ -n "$python" ]; then
-  "$python" "$top/tools/pulldist-plot" --exact exactPMF.txt --temperature 300 --out plots > /dev/null
-  pictures="$scratch/plots/ (pmf.png, work_distributions.png, velocity_distributions.png, and .svg)"
+# build/pulldist-plot hands itself over to a python3 with matplotlib, or says
+# in one line on standard error what to install.
+if written=$("$top/build/pulldist-plot" --exact exactPMF.txt --temperature 300 --out plots); then
+  names=$(printf '%s\n' "$written" | sed -n 's|^plots/\(.*\)\.png$|\1|p' | paste -sd, - | sed 's/,/, /g')
+  pictures="$scratch/plots/ ($names; .png and .svg, numbers in .txt)"
 else
-  pictures="none: no python3 with matplotlib (bash scripts/install-dependencies.sh installs it)"
+  pictures="none (see the line above)"
 fi
 cat <<MSG
 Results:  $scratch/velocity_distributions/, $scratch/work_distributions/

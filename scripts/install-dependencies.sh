@@ -1,28 +1,52 @@
 #!/usr/bin/env bash
 # Installs what building, testing and plotting need, from Debian's packages,
 # where it is missing. Run as root (CI does); a user who has the tools already
-# needs nothing from here.
+# needs nothing from here. With --example, only what examples/run-example.sh
+# needs: a compiler, CMake and matplotlib.
+#
+# Exit status 0 when nothing is missing any more; 1, with one line saying what
+# to install, when something is missing and cannot be installed from here.
 set -euo pipefail
+
+example_only=no
+case "${1:-}" in
+  "") ;;
+  --example) example_only=yes ;;
+  *) echo "install-dependencies.sh: unknown option '$1'; expected nothing or --example" >&2; exit 2 ;;
+esac
+
+# matplotlib for any python3 that pulldist-plot would use: the one on PATH or
+# Debian's own, which python3-matplotlib serves.
+has_matplotlib() {
+  local python
+  for python in python3 /usr/bin/python3; do
+    "$python" -c 'import matplotlib' >/dev/null 2>&1 && return 0
+  done
+  return 1
+}
 
 need=()
 command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
-[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
-[ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
-command -v clang++ >/dev/null || need+=(clang)
-# libFuzzer's runtime for the parser's fuzz target.
-ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
-# The plotting tool: matplotlib for Debian's own python3.
-/usr/bin/python3 -c 'import matplotlib' >/dev/null 2>&1 || need+=(python3-matplotlib)
+has_matplotlib || need+=(python3-matplotlib)
+if [ "$example_only" = no ]; then
+  [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+  [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+  command -v clang++ >/dev/null || need+=(clang)
+  # libFuzzer's runtime for the parser's fuzz target.
+  ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
+fi
 
 if [ ${#need[@]} -eq 0 ]; then
   exit 0
 fi
-if [ "$(id -u)" -ne 0 ]; then
-  echo "pulldist: these packages are missing: ${need[*]}; install them (as root: apt-get install ${need[*]})" >&2
+if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
+  echo "pulldist: missing ${need[*]}; install them (Debian, as root: apt-get install ${need[*]}; matplotlib elsewhere: python3 -m pip install matplotlib)" >&2
   exit 1
 fi
 echo "Installing ${need[*]} ..."
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+if ! { apt-get update -qq && apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null; }; then
+  echo "pulldist: apt-get could not install ${need[*]}; install them by hand" >&2
+  exit 1
+fi

@@ -1,8 +1,19 @@
-// The plotting tool on a real run: it must write every picture, as a PNG of
-// sensible size and an SVG, and refuse bins that do not exist.
+// The plotting tool on a simulated run and on a hand-made results folder of
+// four bins (tests/plot-fixtures/fourBins) whose statistics were worked out by
+// hand: every picture written as a PNG of sensible size and an SVG, the
+// numbers drawn, the bins and file names taken from the summary and never
+// from a stale file, results without the traversal statistics, refused input,
+// and the search for a python3 that has matplotlib.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "runHelpers.h"
 #include "testFiles.h"
@@ -11,13 +22,75 @@ namespace {
 
 using namespace testing_support;
 
+const std::string tool = PULLDIST_PLOT_TOOL;
+const std::string fourBins = std::string(PULLDIST_CONFORMANCE_DIR) + "/../plot-fixtures/fourBins";
+
+// The script that the build writes beside pulldist, with the interpreter found
+// at configure time as its first line.
+std::string builtTool() {
+    const std::string exe = PULLDIST_EXE;
+    return exe.substr(0, exe.rfind('/') + 1) + "pulldist-plot";
+}
+
+bool inContinuousIntegration() {
+    const char* ci = std::getenv("CI");
+    if (ci == nullptr) return false;
+    std::string value(ci);
+    for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return value == "true" || value == "1";
+}
+
+bool succeeds(const std::string& command) {
+    return std::system((command + " > /dev/null 2>&1").c_str()) == 0;
+}
+
 // A python3 that has matplotlib: the one on PATH, or Debian's own.
 std::string pythonWithMatplotlib() {
     for (const char* python : {"python3", "/usr/bin/python3"}) {
-        const std::string probe = std::string(python) + " -c 'import matplotlib' > /dev/null 2>&1";
-        if (std::system(probe.c_str()) == 0) return python;
+        if (succeeds(std::string(python) + " -c 'import matplotlib'")) return python;
     }
     return "";
+}
+
+// Any python3, for what must work without matplotlib.
+std::string anyPython() {
+    for (const char* python : {"python3", "/usr/bin/python3"}) {
+        if (succeeds(std::string(python) + " -c pass")) return python;
+    }
+    return "";
+}
+
+// In CI a missing interpreter is a failure, so that the plots are always tested there.
+#define REQUIRE_INTERPRETER(variable, finder, what)                                                          \
+    const std::string variable = finder();                                                                   \
+    if (variable.empty()) {                                                                                  \
+        if (inContinuousIntegration()) FAIL() << "no " what "; scripts/install-dependencies.sh installs it"; \
+        GTEST_SKIP() << "no " what " (scripts/install-dependencies.sh installs it)";                         \
+    }
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs a shell command in `folder`, its output captured beside the folder.
+Outcome runIn(const TemporaryFolder& folder, const std::string& command) {
+    const std::string out = folder.path() + ".out";
+    const std::string err = folder.path() + ".err";
+    const int raw =
+        std::system(("cd '" + folder.path() + "' && " + command + " > '" + out + "' 2> '" + err + "'").c_str());
+    Outcome outcome;
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    outcome.out = readFile(out);
+    outcome.err = readFile(err);
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return outcome;
+}
+
+void copyFourBins(const TemporaryFolder& folder) {
+    ASSERT_EQ(std::system(("cp -R '" + fourBins + "/.' '" + folder.path() + "'").c_str()), 0);
 }
 
 // Width and height from a PNG's IHDR chunk, or 0 when the file is no PNG.
@@ -33,33 +106,327 @@ std::pair<unsigned, unsigned> pngSize(const std::string& bytes) {
     return {big(16), big(20)};
 }
 
-TEST(PlotTool, DrawsThePmfAndTheDistributions) {
-    const std::string python = pythonWithMatplotlib();
-    if (python.empty()) {
-        if (std::getenv("CI")) FAIL() << "no python3 with matplotlib; scripts/install-dependencies.sh installs it";
-        GTEST_SKIP() << "no python3 with matplotlib";
+// The picture `name` in `out` exists as a PNG of a readable size and an SVG,
+// and the tool listed both on standard output.
+void expectPicture(const TemporaryFolder& folder, const std::string& out, const std::string& name,
+                   const std::string& listed) {
+    const auto size = pngSize(readFile(folder / (out + "/" + name + ".png")));
+    EXPECT_GT(size.first, 600u) << name;
+    EXPECT_GT(size.second, 300u) << name;
+    EXPECT_NE(readFile(folder / (out + "/" + name + ".svg")).find("<svg"), std::string::npos) << name;
+    EXPECT_NE(listed.find(out + "/" + name + ".png"), std::string::npos) << name;
+    EXPECT_NE(listed.find(out + "/" + name + ".svg"), std::string::npos) << name;
+}
+
+// The rows of numbers of a table the tool wrote beside a picture.
+std::vector<std::vector<double>> readNumbers(const std::string& path) {
+    std::istringstream text(readFile(path));
+    std::string line;
+    std::getline(text, line);  // column names
+    std::vector<std::vector<double>> rows;
+    while (std::getline(text, line)) {
+        std::istringstream fields(line);
+        std::vector<double> row;
+        std::string field;
+        while (fields >> field) row.push_back(std::strtod(field.c_str(), nullptr));
+        rows.push_back(row);
     }
+    return rows;
+}
+
+// Column `column` of `rows` equals `expected` to rounding; NaN expects NaN.
+void expectColumn(const std::vector<std::vector<double>>& rows, std::size_t column, const std::vector<double>& expected,
+                  const std::string& what) {
+    ASSERT_EQ(rows.size(), expected.size()) << what;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_GT(rows[i].size(), column) << what << " row " << i;
+        if (std::isnan(expected[i])) {
+            EXPECT_TRUE(std::isnan(rows[i][column])) << what << " row " << i << ": " << rows[i][column];
+        } else {
+            EXPECT_NEAR(rows[i][column], expected[i], 1e-12 * std::fabs(expected[i]) + 1e-15) << what << " row " << i;
+        }
+    }
+}
+
+const double nan = std::nan("");
+
+TEST(PlotTool, DrawsEveryPictureOfASimulatedRun) {
+    REQUIRE_INTERPRETER(python, pythonWithMatplotlib, "python3 with matplotlib");
     TemporaryFolder folder;
     const std::string simulate = std::string("'") + PULLDIST_SIMULATE_EXE + "' --speed 1000 --cycles 2 --dir '" +
                                  folder.path() + "' > /dev/null";
     ASSERT_EQ(std::system(simulate.c_str()), 0);
     ASSERT_EQ(runPulldist(folder.path(), readFile(folder / "answers.txt")).status, 0);
-    const std::string plot = "cd '" + folder.path() + "' && " + python +
-                             " '" PULLDIST_PLOT_TOOL
-                             "' --exact exactPMF.txt --temperature 300 --bins 0,12,24 --out pictures > list.txt";
-    ASSERT_EQ(std::system(plot.c_str()), 0);
+    const Outcome plot =
+        runIn(folder, python + " '" + tool + "' --exact exactPMF.txt --temperature 300 --bins 0,12,24 --out pictures");
+    ASSERT_EQ(plot.status, 0) << plot.err;
     for (const char* name : {"pmf", "work_distributions", "velocity_distributions"}) {
-        const std::string png = readFile(folder / ("pictures/" + std::string(name) + ".png"));
-        const auto size = pngSize(png);
-        EXPECT_GT(size.first, 600u) << name;
-        EXPECT_GT(size.second, 300u) << name;
-        EXPECT_NE(readFile(folder / ("pictures/" + std::string(name) + ".svg")).find("<svg"), std::string::npos);
-        EXPECT_NE(readFile(folder / "list.txt").find(std::string("pictures/") + name + ".png"), std::string::npos);
+        expectPicture(folder, "pictures", name, plot.out);
     }
-    const std::string badBins =
-        "cd '" + folder.path() + "' && " + python + " '" PULLDIST_PLOT_TOOL "' --bins 99 --out pictures 2> err.txt";
-    EXPECT_NE(std::system(badBins.c_str()), 0);
-    EXPECT_NE(readFile(folder / "err.txt").find("there are 25 position bins"), std::string::npos);
+    // A pulldist that writes the traversal statistics gets the diffusion
+    // figure; an older one gets a notice instead.
+    if (fileExists(folder / "work_distributions/pmfErrorsAndFriction.txt")) {
+        expectPicture(folder, "pictures", "diffusion", plot.out);
+        EXPECT_EQ(plot.err, "");
+    } else {
+        EXPECT_FALSE(fileExists(folder / "pictures/diffusion.png"));
+        EXPECT_NE(plot.err.find("pmfErrorsAndFriction.txt not found"), std::string::npos) << plot.err;
+    }
+    EXPECT_EQ(readNumbers(folder / "pictures/pmf.txt").size(), 25u);
+}
+
+// The hand-made statistics: γ = 0.02, 0.01, 0.01, NaN in energy·ns/Å² with
+// standard errors 0.03, 0.04, 0.0331662479035539984, NaN; D = kT/γ with
+// kT = 300 K · 0.0019872041 = 0.59616123 kcal/mol or · 0.0083144626 =
+// 2.49433878 kJ/mol, and SE(D) = kT·SE(γ)/γ².
+struct FrictionCase {
+    const char* options;
+    const char* figure;
+    std::vector<double> value;
+    std::vector<double> error;
+    const char* label;  // text the SVG must hold
+};
+
+TEST(PlotTool, DrawsTheFrictionOrDiffusionProfileWithItsErrors) {
+    REQUIRE_INTERPRETER(python, pythonWithMatplotlib, "python3 with matplotlib");
+    const std::vector<FrictionCase> cases = {
+        {"", "friction", {0.02, 0.01, 0.01, nan}, {0.03, 0.04, 0.0331662479035539984, nan}, "(kcal/mol·ns/Å²)"},
+        {"--energy-unit kJ/mol",
+         "friction",
+         {0.02, 0.01, 0.01, nan},
+         {0.03, 0.04, 0.0331662479035539984, nan},
+         "(kJ/mol·ns/Å²)"},
+        {"--temperature 300",
+         "diffusion",
+         {29.8080615, 59.616123, 59.616123, nan},
+         {44.71209225, 238.464492, 197.72431144667672, nan},
+         "kT = 0.596 kcal/mol at 300 K"},
+        {"--temperature 300 --energy-unit kJ/mol",
+         "diffusion",
+         {124.716939, 249.433878, 249.433878, nan},
+         {187.0754085, 997.735512, 827.2785833292842, nan},
+         "kT = 2.49 kJ/mol at 300 K"},
+    };
+    for (const FrictionCase& c : cases) {
+        SCOPED_TRACE(c.options);
+        TemporaryFolder folder;
+        copyFourBins(folder);
+        const Outcome plot = runIn(folder, python + " '" + tool + "' " + c.options + " --out pictures");
+        ASSERT_EQ(plot.status, 0) << plot.err;
+        EXPECT_EQ(plot.err, "");
+        for (const char* name : {"pmf", "work_distributions", "velocity_distributions"}) {
+            expectPicture(folder, "pictures", name, plot.out);
+        }
+        expectPicture(folder, "pictures", c.figure, plot.out);
+        const char* other = std::string(c.figure) == "friction" ? "diffusion" : "friction";
+        EXPECT_FALSE(fileExists(folder / ("pictures/" + std::string(other) + ".png")));
+        EXPECT_NE(readFile(folder / ("pictures/" + std::string(c.figure) + ".svg")).find(c.label), std::string::npos)
+            << c.label;
+
+        // At the middles of the bins 0 to 0.25, ..., 0.75 to 1 Å.
+        const auto profile = readNumbers(folder / ("pictures/" + std::string(c.figure) + ".txt"));
+        expectColumn(profile, 0, {0.125, 0.375, 0.625, 0.875}, "bin middle");
+        expectColumn(profile, 1, c.value, c.figure);
+        expectColumn(profile, 2, c.error, c.figure + std::string(" error"));
+
+        // The PMF's error bars are the file's, traversal-based and step-based.
+        const auto pmf = readNumbers(folder / "pictures/pmf.txt");
+        expectColumn(pmf, 1, {0, 1, 1.5, 1.25}, "PMF_wMean");
+        expectColumn(pmf, 2, {0, 0.75, 1.25, 1.5}, "SE_PMF_traversals");
+        expectColumn(pmf, 3, {0, 0.25, 0.559016994374947451, 0.602079728939614811}, "SE_PMF_steps");
+        const std::string svg = readFile(folder / "pictures/pmf.svg");
+        EXPECT_NE(svg.find("SE over traversals"), std::string::npos);
+        EXPECT_NE(svg.find("SE over steps"), std::string::npos);
+    }
+}
+
+TEST(PlotTool, ResultsWithoutTraversalStatisticsStillDrawThePmf) {
+    REQUIRE_INTERPRETER(python, pythonWithMatplotlib, "python3 with matplotlib");
+    TemporaryFolder folder;
+    copyFourBins(folder);
+    ASSERT_EQ(std::remove((folder / "work_distributions/pmfErrorsAndFriction.txt").c_str()), 0);
+    const Outcome plot = runIn(folder, python + " '" + tool + "' --temperature 300 --out pictures");
+    ASSERT_EQ(plot.status, 0) << plot.err;
+    EXPECT_NE(plot.err.find("work_distributions/pmfErrorsAndFriction.txt not found"), std::string::npos) << plot.err;
+    EXPECT_EQ(std::count(plot.err.begin(), plot.err.end(), '\n'), 1) << plot.err;
+    expectPicture(folder, "pictures", "pmf", plot.out);
+    EXPECT_FALSE(fileExists(folder / "pictures/diffusion.png"));
+    EXPECT_FALSE(fileExists(folder / "pictures/friction.png"));
+    // From the summary's SDwForward and SDwReverse: √(Σ_{j<i} (SD_F,j² + SD_R,j²) / 4),
+    // 0.25 after bin 0, √0.3125 after bin 1, √0.3625 after bin 2.
+    const auto pmf = readNumbers(folder / "pictures/pmf.txt");
+    expectColumn(pmf, 3, {0, 0.25, 0.559016994374947451, 0.602079728939614811}, "SE_PMF_steps");
+    expectColumn(pmf, 2, {nan, nan, nan, nan}, "SE_PMF_traversals");
+}
+
+TEST(PlotTool, NeverReadsTheBinFileOfAnotherRun) {
+    REQUIRE_INTERPRETER(python, pythonWithMatplotlib, "python3 with matplotlib");
+    TemporaryFolder folder;
+    copyFourBins(folder);
+    // Files of an earlier run with bins twice as wide, starting where bins 0
+    // and 1 of this run start; they are not even tables.
+    for (const char* stale : {"Bin_0_to_0.5_Angstrom.txt", "Bin_0.25_to_0.75_Angstrom.txt"}) {
+        for (const char* directory : {"work_distributions/", "velocity_distributions/"}) {
+            writeFile(folder / (std::string(directory) + stale), "left by an earlier run\n");
+        }
+    }
+    const Outcome plot = runIn(folder, python + " '" + tool + "' --bins 0,1,2,3 --out pictures");
+    EXPECT_EQ(plot.status, 0) << plot.err;
+    EXPECT_EQ(plot.err, "");
+
+    // Without this run's file of bin 1, the stale one that starts there is not taken instead.
+    ASSERT_EQ(std::remove((folder / "velocity_distributions/Bin_0.25_to_0.5_Angstrom.txt").c_str()), 0);
+    const Outcome missing = runIn(folder, python + " '" + tool + "' --bins 0,1 --out other");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("velocity_distributions/Bin_0.25_to_0.5_Angstrom.txt not found"), std::string::npos)
+        << missing.err;
+    EXPECT_FALSE(fileExists(folder / "other/pmf.png"));
+}
+
+// pulldist's own files, for ranges whose names need the rules: a bin width
+// that is not a binary fraction, a downward range through zero, exponent
+// forms, bins that share a 6-digit name (all of them, or two groups of two),
+// bins whose names need all 17 digits,
+// and a single bin, whose end the summary does not record.
+TEST(PlotTool, FindsEveryBinFileUnderTheNamePulldistGaveIt) {
+    REQUIRE_INTERPRETER(python, pythonWithMatplotlib, "python3 with matplotlib");
+    struct Range {
+        const char* answers;
+        const char* bins;
+    };
+    const std::vector<Range> ranges = {
+        {"2.5 7.5 25", "0,1,12,23,24"},
+        {"0.5 -1 3", "0,1,2"},
+        {"1e-05 4e-05 3", "0,1,2"},
+        {"1 1.0000003 3", "0,1,2"},
+        {"1.000004 1.000006 5", "0,1,2,3,4"},
+        {"1 1.000000000000003 3", "0,1,2"},
+        {"3 4 1", "0"},
+    };
+    for (const Range& range : ranges) {
+        SCOPED_TRACE(range.answers);
+        TemporaryFolder folder;
+        writeFile(folder / "FR.txt", "0 0 0 0 0 0\n");
+        ASSERT_EQ(runPulldist(folder.path(), std::string(range.answers) + " 10 3 2 3 0\n").status, 0);
+        const Outcome plot = runIn(folder, python + " '" + tool + "' --bins " + range.bins + " --out pictures");
+        EXPECT_EQ(plot.status, 0) << plot.err;
+        expectPicture(folder, "pictures", "work_distributions", plot.out);
+    }
+
+    // A single bin with a second file that starts where it starts: which one
+    // is this run's cannot be told, so both are named and neither is drawn.
+    TemporaryFolder folder;
+    writeFile(folder / "FR.txt", "0 0 0 0 0 0\n");
+    ASSERT_EQ(runPulldist(folder.path(), "3 4 1 10 3 2 3 0\n").status, 0);
+    writeFile(folder / "work_distributions/Bin_3_to_5_Angstrom.txt", "left by an earlier run\n");
+    const Outcome plot = runIn(folder, python + " '" + tool + "' --out pictures");
+    EXPECT_EQ(plot.status, 1);
+    EXPECT_NE(plot.err.find("Bin_3_to_4_Angstrom.txt, Bin_3_to_5_Angstrom.txt"), std::string::npos) << plot.err;
+}
+
+TEST(PlotTool, RefusesBadInputNamingTheFileOrOption) {
+    REQUIRE_INTERPRETER(python, pythonWithMatplotlib, "python3 with matplotlib");
+    struct BadCase {
+        const char* change;  // shell command run in the results folder first
+        const char* options;
+        int status;
+        const char* message;
+    };
+    const std::vector<BadCase> cases = {
+        {"true", "--energy-unit eV", 2, "--energy-unit"},
+        {"true", "--temperature -5", 2, "--temperature: expected a temperature in K above 0"},
+        {"true", "--temperature warm", 2, "--temperature: expected a temperature in K above 0"},
+        {"true", "--bins 4", 2, "--bins 4: there are 4 position bins, numbered 0 to 3"},
+        {"true", "--bins first", 2, "--bins takes indices"},
+        {"true", "--exact nowhere.txt", 1, "--exact: cannot read nowhere.txt"},
+        {"rm work_distributions/workPeaksAndAverages.txt", "", 1, "workPeaksAndAverages.txt not found"},
+        {"sed -i 's/^0.5 /0.55 /' work_distributions/pmfErrorsAndFriction.txt", "", 1,
+         "pmfErrorsAndFriction.txt: x_i of bin 2 is 0.55 but the summary's is 0.5: the two files come from "
+         "different runs"},
+        {"sed -i 's/^0.25  1 /0.25  1.1 /' work_distributions/pmfErrorsAndFriction.txt", "", 1,
+         "PMF_wMean of bin 1 is 1.1"},
+        {"sed -i '$d' work_distributions/pmfErrorsAndFriction.txt", "", 1, "has 3 rows but"},
+        {"sed -i '1s/ friction / gamma /' work_distributions/pmfErrorsAndFriction.txt", "", 1,
+         "pmfErrorsAndFriction.txt: the header lacks the column friction"},
+        {"sed -i '2s/^1 /one /' work_distributions/Bin_0_to_0.25_Angstrom.txt", "--bins 0", 1,
+         "work_distributions/Bin_0_to_0.25_Angstrom.txt line 2: 'one' is not a number"},
+        {"sed -i '3s/ 6$//' velocity_distributions/Bin_0_to_0.25_Angstrom.txt", "--bins 0", 1,
+         "velocity_distributions/Bin_0_to_0.25_Angstrom.txt line 3: expected 6 columns, found 5"},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(std::string(c.change) + " | " + c.options);
+        TemporaryFolder folder;
+        copyFourBins(folder);
+        ASSERT_EQ(std::system(("cd '" + folder.path() + "' && " + c.change).c_str()), 0);
+        const Outcome plot = runIn(folder, python + " '" + tool + "' " + c.options + " --out pictures");
+        EXPECT_EQ(plot.status, c.status) << plot.err;
+        EXPECT_NE(plot.err.find(c.message), std::string::npos) << plot.err;
+        EXPECT_FALSE(fileExists(folder / "pictures/pmf.png"));
+    }
+}
+
+// A stand-in matplotlib that cannot be imported, put first on the module path
+// of every python3 the tool may try.
+void blockMatplotlib(const TemporaryFolder& folder) {
+    ASSERT_EQ(std::system(("mkdir -p '" + folder.path() + "/blocked/matplotlib'").c_str()), 0);
+    writeFile(folder / "blocked/matplotlib/__init__.py", "raise ImportError('matplotlib blocked by the test')\n");
+}
+
+TEST(PlotTool, HelpNeedsNoMatplotlib) {
+    REQUIRE_INTERPRETER(python, anyPython, "python3");
+    TemporaryFolder folder;
+    blockMatplotlib(folder);
+    // -S leaves out every site-packages folder; the blocked module stands in
+    // for one that is missing even there.
+    for (const std::string& run :
+         {python + " -S '" + tool + "' --help", "PYTHONPATH=\"$PWD/blocked\" " + python + " '" + tool + "' --help"}) {
+        SCOPED_TRACE(run);
+        const Outcome help = runIn(folder, run);
+        EXPECT_EQ(help.status, 0) << help.err;
+        for (const char* option : {"--results", "--exact", "--bins", "--out", "--energy-unit", "--temperature"}) {
+            EXPECT_NE(help.out.find(option), std::string::npos) << option;
+        }
+        EXPECT_NE(help.out.find("kJ/mol"), std::string::npos);
+    }
+}
+
+TEST(PlotTool, SaysInOneLineWhatToInstallWhenNoPythonHasMatplotlib) {
+    REQUIRE_INTERPRETER(python, anyPython, "python3");
+    TemporaryFolder folder;
+    copyFourBins(folder);
+    blockMatplotlib(folder);
+    const Outcome plot = runIn(folder, "PYTHONPATH=\"$PWD/blocked\" " + python + " '" + tool + "' --out pictures");
+    EXPECT_EQ(plot.status, 1);
+    EXPECT_EQ(std::count(plot.err.begin(), plot.err.end(), '\n'), 1) << plot.err;
+    EXPECT_EQ(plot.err.rfind("pulldist-plot: no python3 with matplotlib found", 0), 0u) << plot.err;
+    EXPECT_NE(plot.err.find("apt-get install python3-matplotlib"), std::string::npos) << plot.err;
+    EXPECT_FALSE(fileExists(folder / "pictures/pmf.png"));
+}
+
+TEST(PlotTool, RunsUnderAPython3WithMatplotlibWhateverStartedIt) {
+    REQUIRE_INTERPRETER(python, pythonWithMatplotlib, "python3 with matplotlib");
+    TemporaryFolder folder;
+    copyFourBins(folder);
+    // Started by an interpreter that cannot see matplotlib, the tool hands
+    // itself over to one that can.
+    const Outcome handedOver = runIn(folder, python + " -S '" + tool + "' --out handed");
+    ASSERT_EQ(handedOver.status, 0) << handedOver.err;
+    expectPicture(folder, "handed", "friction", handedOver.out);
+
+    // The built script runs by itself, with the tool's text below the
+    // interpreter line the build wrote.
+    const std::string built = readFile(builtTool());
+    ASSERT_EQ(built.rfind("#!/", 0), 0u) << builtTool();
+    const std::string interpreter = built.substr(2, built.find('\n') - 2);
+    EXPECT_TRUE(succeeds(interpreter + " -c 'import matplotlib'"))
+        << builtTool() << " starts with " << interpreter << ", which has no matplotlib; configure again now that "
+        << python << " has it";
+    const std::string source = readFile(tool);
+    EXPECT_EQ(built.substr(built.find('\n')), source.substr(source.find('\n')))
+        << builtTool() << " is not the current tool; configure again";
+    const Outcome direct = runIn(folder, "'" + builtTool() + "' --temperature 300 --out direct");
+    ASSERT_EQ(direct.status, 0) << direct.err;
+    expectPicture(folder, "direct", "diffusion", direct.out);
 }
 
 }  // namespace
