@@ -178,10 +178,11 @@ void WriteResultFiles(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        int failures = pulldist::writeVelocityDistributions(f, r);
-        failures += pulldist::writeWorkDistributions(f, r);
-        failures += pulldist::writePmfSummary(f, r);
-        if (failures) state.SkipWithError("result files could not be written");
+        pulldist::ResultSet results;
+        pulldist::writeVelocityDistributions(results, f, r);
+        pulldist::writeWorkDistributions(results, f, r);
+        pulldist::writePmfSummary(results, f, r);
+        results.commit();
     }
     if (::chdir(previous) != 0) state.SkipWithError("cannot return to the working folder");
     std::error_code ignored;

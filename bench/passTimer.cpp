@@ -21,7 +21,7 @@ double checksum = 0;
 
 void parseOnly(const char* path) {
     const int fd = ::open(path, O_RDONLY);
-    pulldist::scanLines(fd, path, [](std::int64_t, const double f[6]) { checksum += f[0] + f[5]; });
+    pulldist::scanLines(fd, path, [](std::int64_t, const double f[6], int) { checksum += f[0] + f[5]; });
     ::close(fd);
 }
 

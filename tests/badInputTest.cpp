@@ -19,7 +19,7 @@ using namespace testing_support;
 const char* const goodTrajectory = "0.25 0.5 1 0 0 0\n0.5 0.625 4 0 0 0\n0.75 0.5 -2 0 0 0\n";
 const char* const goodAnswers = "0 2 2 15625 2 2 3 0.5\n";
 
-enum class Trajectory { good, missing, directory, empty, nothingInside, garbage };
+enum class Trajectory { good, clean, missing, directory, empty, nothingInside, garbage };
 
 struct Case {
     const char* name;
@@ -35,6 +35,22 @@ void prepare(const TemporaryFolder& folder, Trajectory t) {
         case Trajectory::good:
             writeFile(folder / "FR.txt", goodTrajectory);
             break;
+        case Trajectory::clean: {
+            // Hundreds of steps of varied length and force both ways in both
+            // bins: nothing that deserves a warning.
+            std::string text;
+            for (int i = 0; i < 1200; ++i) {
+                const double start = 0.05 + 0.9 * ((i * 37) % 101) / 101.0 + (i % 2);
+                const double length = 0.01 + 0.04 * ((i * 53) % 97) / 97.0;
+                const double end = (i / 2) % 2 == 0 ? start + length : start - length;
+                const double force = -3 + 6 * ((i * 71) % 89) / 89.0;
+                char line[128];
+                std::snprintf(line, sizeof line, "%.6f %.6f %.6f 0 0 0\n", start, end, force);
+                text += line;
+            }
+            writeFile(folder / "FR.txt", text);
+            break;
+        }
         case Trajectory::missing:
             break;
         case Trajectory::directory:
@@ -96,8 +112,11 @@ const Case cases[] = {
      "standard input ended before the answer to \"Enter the fraction (of peak value) for stage 3\"", false},
     {"no step inside any bin", Trajectory::nothingInside, goodAnswers, 0,
      "pulldist: warning: no step of FR.txt lies wholly inside any position bin of the range 0 to 2 (bin size 1)", true},
-    {"binary garbage before the steps", Trajectory::garbage, goodAnswers, 0, "", true},
-    {"a valid run", Trajectory::good, goodAnswers, 0, "", true},
+    {"binary garbage before the steps", Trajectory::garbage, goodAnswers, 0,
+     "lines hold fewer than six numbers (the first is line 1)", true},
+    {"a valid run", Trajectory::clean, goodAnswers, 0, "", true},
+    {"steps counted one way only", Trajectory::good, goodAnswers, 0,
+     "warning: 1 position bin has counted steps in one direction only: 0 to 1 (forward only)", true},
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -148,27 +167,18 @@ TEST(BadInputRun, UnreadableTrajectory) {
     EXPECT_EQ(run.out, "");
 }
 
-TEST(BadInputRun, ResultFilesThatCannotBeWrittenAreNamedAndTheRestIsWritten) {
+TEST(BadInputRun, AResultDirectoryThatCannotBeUsedStopsTheRunBeforeItsPasses) {
     TemporaryFolder folder;
     writeFile(folder / "FR.txt", goodTrajectory);
     writeFile(folder / "velocity_distributions", "a file where the folder should be");
-    fs::create_directory(folder / "work_distributions");
-    fs::create_symlink("/dev/full", folder / "work_distributions/Bin_1_to_2_Angstrom.txt");
     const RunResult run = runPulldist(folder.path(), goodAnswers);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("pulldist: cannot open velocity_distributions/Bin_0_to_1_Angstrom.txt: Not a directory"),
+    EXPECT_NE(run.err.find("pulldist: cannot use the result directory velocity_distributions: a file of that name is "
+                           "in the way"),
               std::string::npos)
         << run.err;
-    EXPECT_NE(
-        run.err.find("pulldist: cannot write work_distributions/Bin_1_to_2_Angstrom.txt: No space left on device"),
-        std::string::npos)
-        << run.err;
-    EXPECT_NE(run.err.find("pulldist: 3 result files could not be written completely"), std::string::npos) << run.err;
-    EXPECT_NE(readFile(folder / "work_distributions/Bin_0_to_1_Angstrom.txt").find("wForward"), std::string::npos);
-    EXPECT_NE(readFile(folder / "work_distributions/workPeaksAndAverages.txt").find("x_i"), std::string::npos);
-    // The report on standard output is that of any run.
-    EXPECT_NE(maskSeconds(run.out).find("Stage 3 -->  3% read..... \n\nDone!\nAnd it took N seconds to do it!\n\n"),
-              std::string::npos);
+    EXPECT_EQ(run.out.find("Stage 1"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder / "work_distributions/workPeaksAndAverages.txt"));
 }
 
 TEST(BadInputRun, AHugeLineWithoutLineFeedsIsReadWithBoundedMemory) {

@@ -40,7 +40,11 @@ TEST_P(ReferenceRun, MatchesByteForByte) {
     const std::string expectedOut = maskSeconds(readFile(expected / "stdout.txt"));
     EXPECT_EQ(out, expectedOut) << firstDifference(out, expectedOut);
 
+    // Besides the result directories the folder holds only the trajectory and
+    // the lock file of the run.
+    EXPECT_TRUE(fs::is_regular_file(folder / ".pulldist.lock"));
     fs::remove(folder / "FR.txt");
+    fs::remove(folder / ".pulldist.lock");
     std::vector<std::string> expectedFiles = filesBelow(expected.string());
     expectedFiles.erase(std::remove_if(expectedFiles.begin(), expectedFiles.end(),
                                        [](const std::string& f) { return f.find('/') == std::string::npos; }),

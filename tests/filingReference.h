@@ -3,6 +3,8 @@
 // against.
 #pragma once
 
+#include <cmath>
+
 #include "binning/filedStep.h"
 #include "binning/stepLocation.h"
 
@@ -21,7 +23,7 @@ inline void countOne(pulldist::BinSet& set, double X1, double X2, double work) {
     pulldist::PositionBin* b = pulldist::locateStep(set, X1, X2);
     if (!b) return;
     const double weight = pulldist::weightOf(*b, dX);
-    const std::ptrdiff_t jv = b->velocity.entryFor(v);
+    const std::ptrdiff_t jv = std::isfinite(work) ? b->velocity.entryFor(v) : -1;
     if (jv >= 0) {
         pulldist::HistogramEntry& e = b->velocity.entry(jv);
         e.count += 1;

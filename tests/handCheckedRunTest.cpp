@@ -95,7 +95,18 @@ TEST(HandCheckedRun, UpwardRangeWithAllAnswersOnOneLineAndAStageAnswerAskedAgain
     writeFile(folder / "FR.txt", trajectory);
     const RunResult run = runPulldist(folder.path(), "0 2 2 15625 2 2 2 3 0\n");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    // The header and the empty line hold no number; C, which set both upper
+    // ends in stage 1, is lost at the top of both forward histograms; D's
+    // ranges have zero width, so nothing of the reverse side is counted.
+    EXPECT_EQ(run.err,
+              "pulldist: warning: FR.txt: 2 lines hold fewer than six numbers (the first is line 7); the missing "
+              "numbers read as 0\n"
+              "pulldist: warning: 1 position bin has counted steps in one direction only: 0 to 1 (forward only); the "
+              "mean work of the empty direction reads 0, so every later PMF_wMean value is shifted by half the bin's "
+              "one-sided mean\n"
+              "pulldist: warning: 4 histograms lost more than 1 % of their steps, which lie exactly on the upper end "
+              "of the range, outside the half-open last entry: bin 0 to 1 velocity, forward: 33.3 %, bin 0 to 1 "
+              "velocity, reverse: 100.0 %, bin 0 to 1 work, forward: 33.3 % and bin 0 to 1 work, reverse: 100.0 %\n");
     EXPECT_EQ(maskSeconds(run.out), dialogue + "\n Bin size = 1\n\n" +
                                         "\nEnter the desired number of stages (minimum of 3): "
                                         "\nEnter the desired number of stages (minimum of 3): "
@@ -114,7 +125,13 @@ TEST(HandCheckedRun, UpwardRangeWithAllAnswersOnOneLineAndAStageAnswerAskedAgain
     EXPECT_EQ(readFile(folder / "work_distributions/workPeaksAndAverages.txt"),
               summaryHeader + "0  0   0   " + abcStatistics() + "   " + nothing + "\n" + "1  1.25   1   " + nothing +
                   "   " + nothing + "\n");
-    EXPECT_EQ(filesBelow(folder.path()).size(), 6u);  // FR.txt and five result files
+    // FR.txt, the lock file and five result files.
+    EXPECT_EQ(filesBelow(folder.path()),
+              (std::vector<std::string>{".pulldist.lock", "FR.txt", "velocity_distributions/Bin_0_to_1_Angstrom.txt",
+                                        "velocity_distributions/Bin_1_to_2_Angstrom.txt",
+                                        "work_distributions/Bin_0_to_1_Angstrom.txt",
+                                        "work_distributions/Bin_1_to_2_Angstrom.txt",
+                                        "work_distributions/workPeaksAndAverages.txt"}));
 }
 
 TEST(HandCheckedRun, DownwardRangeSwapsTheDirectionsAndTheBinOrder) {

@@ -20,6 +20,7 @@ using testing_support::writeFile;
 struct Line {
     std::int64_t length;
     double fields[6];
+    int numbers;  // how many of the six the line held
 };
 
 // The lines of `path` as the block reader sees them with the given block size.
@@ -28,8 +29,8 @@ std::vector<Line> scan(const std::string& path, std::size_t blockSize) {
     const int fd = ::open(path.c_str(), O_RDONLY);
     pulldist::scanLines(
         fd, path,
-        [&](std::int64_t length, const double f[6]) {
-            Line l{length, {}};
+        [&](std::int64_t length, const double f[6], int numbers) {
+            Line l{length, {}, numbers};
             std::memcpy(l.fields, f, sizeof l.fields);
             lines.push_back(l);
         },
@@ -47,12 +48,18 @@ std::vector<Line> naiveScan(const std::string& content) {
         std::size_t nl = content.find('\n', start);
         if (nl == std::string::npos) nl = content.size();
         const std::string line = content.substr(start, nl - start);
-        Line l{static_cast<std::int64_t>(line.size()), {}};
+        Line l{static_cast<std::int64_t>(line.size()), {}, 0};
         const char* p = line.c_str();
+        bool reading = true;
         for (double& f : l.fields) {
             char* stop = nullptr;
-            f = std::strtod(p, &stop);
-            if (stop == p) f = 0;
+            f = reading ? std::strtod(p, &stop) : 0;
+            if (!reading || stop == p) {
+                f = 0;
+                reading = false;
+                continue;
+            }
+            ++l.numbers;
             p = stop;
         }
         lines.push_back(l);
@@ -65,6 +72,7 @@ void expectSameLines(const std::vector<Line>& actual, const std::vector<Line>& e
     ASSERT_EQ(actual.size(), expected.size()) << what;
     for (std::size_t i = 0; i < actual.size(); ++i) {
         EXPECT_EQ(actual[i].length, expected[i].length) << what << ", line " << i;
+        EXPECT_EQ(actual[i].numbers, expected[i].numbers) << what << ", line " << i;
         EXPECT_EQ(std::memcmp(actual[i].fields, expected[i].fields, sizeof actual[i].fields), 0)
             << what << ", line " << i << ": first field " << actual[i].fields[0] << " vs " << expected[i].fields[0];
     }

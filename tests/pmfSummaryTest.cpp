@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "binSets.h"
+#include "common/userError.h"
 #include "inFolder.h"
 
 namespace {
@@ -34,7 +35,9 @@ TEST_F(InFolder, SummaryOfTwoBinsShowsTheRunningPmfOnly) {
     r.bins[0].moments = {-1, 0, 0};
     r.bins[1].moments = {2, 0, 0};
     ASSERT_EQ(::mkdir("work_distributions", 0775), 0);
-    EXPECT_EQ(pulldist::writePmfSummary(f, r), 0);
+    pulldist::ResultSet results;
+    pulldist::writePmfSummary(results, f, r);
+    results.commit();
     EXPECT_EQ(testing_support::readFile("work_distributions/workPeaksAndAverages.txt"),
               "x_i  PMF_wMean  PMF_wMode   wForwardMean SDwForward wForwardSkewness  wReverseMean SDwReverse "
               "wReverseSkewness \n"
@@ -42,13 +45,16 @@ TEST_F(InFolder, SummaryOfTwoBinsShowsTheRunningPmfOnly) {
               "0.5  2   1.5   1   0   0   2   0   0\n");
 }
 
-TEST_F(InFolder, SummaryWithoutItsDirectoryIsReported) {
+TEST_F(InFolder, SummaryWithoutItsDirectoryIsAnError) {
     BinSet f;
     f.bins.emplace_back(0, 1, 1, 1);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(pulldist::writePmfSummary(f, f), 1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot open work_distributions/workPeaksAndAverages.txt"),
-              std::string::npos);
+    pulldist::ResultSet results;
+    try {
+        pulldist::writePmfSummary(results, f, f);
+        ADD_FAILURE() << "no error";
+    } catch (const pulldist::UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("work_distributions/workPeaksAndAverages.txt"), std::string::npos);
+    }
 }
 
 }  // namespace

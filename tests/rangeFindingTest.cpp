@@ -18,7 +18,7 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 std::int64_t widen(BinSet& set, double X1, double X2, double work) {
     BinSet none;
     const FiledStep step{X1, X2, work, true};
-    return pulldist::widenRanges(set, none, &step, 1);
+    return pulldist::widenRanges(set, none, &step, 1).contained;
 }
 
 TEST(RangeFinding, FirstStepSetsBothEndsAndLaterOnesOnlyWiden) {
@@ -40,26 +40,45 @@ TEST(RangeFinding, FirstStepSetsBothEndsAndLaterOnesOnlyWiden) {
     EXPECT_EQ(widen(set, 1.5, 2.5, 1), 0);             // across an edge: no bin
 }
 
-TEST(RangeFinding, ZeroDisplacementGivesInfiniteOrNaNScaledWork) {
+TEST(RangeFinding, ValuesThatAreNotFiniteWidenNothingAndAreCounted) {
     BinSet set = makeSet(0, 4, 2);
-    widen(set, 1, 1, 0);  // 0 * inf: NaN moves nothing; the velocity 0 sets both ends
-    EXPECT_EQ(set.bins[0].work.high(), -1000000);
-    EXPECT_EQ(set.bins[0].work.low(), 1000000);
+    BinSet none;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const FiledStep steps[] = {
+        {1, 1, 0, true},     // zero length, no work: NaN scaled work; the velocity 0 sets both ends
+        {1, 1, 2, true},     // zero length with work: infinite scaled work
+        {1, 1.5, inf, true}, // infinite work
+        {nan, 1, 1, true},   // a NaN position lies in no bin, and is counted
+        {1, 1.5, 0.5, true}, // finite: scaled work 2, velocity 0.5
+    };
+    const pulldist::FilingCounts counts = pulldist::widenRanges(set, none, steps, 5);
+    EXPECT_EQ(counts.contained, 4);
+    EXPECT_EQ(counts.notFinite, 4);
+    EXPECT_EQ(counts.firstNotFinite, 0);
+    EXPECT_EQ(set.bins[0].work.low(), 2);
+    EXPECT_EQ(set.bins[0].work.high(), 2);
     EXPECT_EQ(set.bins[0].velocity.low(), 0);
-    EXPECT_EQ(set.bins[0].velocity.high(), 0);
-    widen(set, 1, 1, 2);
-    EXPECT_EQ(set.bins[0].work.high(), inf);
-    EXPECT_EQ(set.bins[0].work.low(), 1000000);
+    EXPECT_EQ(set.bins[0].velocity.high(), 0.5);
+}
+
+TEST(RangeFinding, TheFirstValueSetsBothEndsEvenBeyondTheSentinels) {
+    BinSet set = makeSet(0, 4, 1, 4, 4, 1e-9);  // velocities of order 1e9, beyond the 3e6 sentinels
+    widen(set, 1, 1.5, 3e7);                     // scaled work 4 / 0.5 * 3e7 = 2.4e8
+    const double v = 0.5 / 1e-9;
+    EXPECT_EQ(set.bins[0].velocity.low(), v);
+    EXPECT_EQ(set.bins[0].velocity.high(), v);
+    EXPECT_EQ(set.bins[0].work.low(), 2.4e8);
+    EXPECT_EQ(set.bins[0].work.high(), 2.4e8);
 }
 
 TEST(RangeFinding, EachStepGoesToTheSetItWasFiledUnder) {
     BinSet forward = makeSet(0, 4, 1), reverse = makeSet(0, 4, 1);
     const FiledStep steps[] = {{1, 2, 0.5, true}, {2, 1.5, 0.25, false}};
-    EXPECT_EQ(pulldist::widenRanges(forward, reverse, steps, 2), 2);
+    EXPECT_EQ(pulldist::widenRanges(forward, reverse, steps, 2).contained, 2);
     EXPECT_EQ(forward.bins[0].velocity.low(), 1);
     EXPECT_EQ(reverse.bins[0].velocity.low(), -0.5);
     BinSet empty;
-    EXPECT_EQ(pulldist::widenRanges(empty, empty, steps, 2), 0);
+    EXPECT_EQ(pulldist::widenRanges(empty, empty, steps, 2).contained, 0);
 }
 
 }  // namespace

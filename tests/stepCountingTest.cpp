@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -90,6 +91,28 @@ TEST(Counting, StepOfZeroLengthIsCountedInVelocityOnly) {
     for (const pulldist::HistogramEntry& w : b.work.entries()) EXPECT_EQ(w.count, 0);
 }
 
+TEST(Counting, AStepWhoseWorkIsNotFiniteCountsInNoHistogram) {
+    BinSet set = countingSet();
+    count(set, 1, 1.5, std::numeric_limits<double>::infinity());  // v 0.5 lies in the velocity range
+    for (const pulldist::HistogramEntry& e : set.bins[0].velocity.entries()) {
+        EXPECT_EQ(e.count, 0);
+        EXPECT_EQ(e.work, 0);  // not NaN
+    }
+    EXPECT_EQ(set.bins[0].workSums.count, 0);
+}
+
+TEST(Counting, StepsOnTheUpperEndOfARangeAreLostAndNoted) {
+    BinSet set = countingSet();
+    count(set, 1, 3, 1);       // v 2 on the upper end of [0, 2), scaled work 2 inside
+    count(set, 1, 1.25, 1);    // v 0.25, scaled work 16 above [0, 4): lost, but not on the end
+    count(set, 1, 1.5, 0.5);   // v 0.5, scaled work 4 on the upper end
+    const pulldist::PositionBin& b = set.bins[0];
+    EXPECT_EQ(b.velocity.lostAtTop(), 1);
+    EXPECT_EQ(b.work.lostAtTop(), 1);
+    EXPECT_EQ(b.velocity.counted(), 2);
+    EXPECT_EQ(b.work.counted(), 1);
+}
+
 TEST(Counting, ZeroWidthHistogramCountsNothing) {
     BinSet set = makeSet(0, 4, 1, 4, 4, 1);
     layOutOver(set.bins[0].velocity, 1, 1);
@@ -138,7 +161,7 @@ TEST(Batches, FileStepsExactlyAsTheRulesDoOneByOne) {
     }
     BinSet f = makeSet(10, 0, 7, 9, 11, 2e-6), r = f;  // a downward range of 7 bins
     BinSet f1 = f, r1 = r;
-    EXPECT_GT(pulldist::widenRanges(f, r, steps.data(), steps.size()), 1000);
+    EXPECT_GT(pulldist::widenRanges(f, r, steps.data(), steps.size()).contained, 1000);
     for (const FiledStep& s : steps) testing_support::widenOne(s.isForward ? f1 : r1, s.X1, s.X2, s.work);
     ASSERT_TRUE(sameBins(f, f1) && sameBins(r, r1)) << "range finding, seed " << seed;
     for (BinSet* set : {&f, &r, &f1, &r1}) pulldist::layOutHistograms(*set);

@@ -5,7 +5,9 @@
 namespace pulldist {
 
 Histogram::Histogram(double sentinel, std::int32_t entries)
-    : low_(sentinel), high_(-sentinel), size_(std::max<std::int32_t>(entries, 0)) {}
+    : low_(sentinel), high_(-sentinel), size_(std::max<std::int32_t>(entries, 0)) {
+    entries_.reserve(static_cast<std::size_t>(size_));
+}
 
 void Histogram::layOut() {
     origin_ = low_;
@@ -13,6 +15,13 @@ void Histogram::layOut() {
     entries_.assign(static_cast<std::size_t>(size_), HistogramEntry{});
     peak_ = 0;
     peakCount_ = 0;
+    lostAtTop_ = 0;
+}
+
+std::int64_t Histogram::counted() const {
+    std::int64_t n = 0;
+    for (const HistogramEntry& e : entries_) n += e.count;
+    return n;
 }
 
 void Histogram::findPeak() {

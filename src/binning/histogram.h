@@ -3,6 +3,7 @@
 // laid out over, the entries of its current layout and its peak.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -37,13 +38,22 @@ struct HistogramEntry {
 class Histogram {
 public:
     // A histogram of `entries` entries whose range is still to be found: it
-    // starts reversed, from +sentinel down to -sentinel, so that the first
-    // value inside the sentinels replaces both ends. Nothing is laid out yet.
+    // starts reversed, from +sentinel down to -sentinel, the range that a bin
+    // no step reaches is laid out over. Nothing is laid out yet; the room for
+    // the entries is taken now, before any pass.
     Histogram(double sentinel, std::int32_t entries);
 
-    // Stage 1: two independent strict tests, so one value may move both
-    // ends; NaN moves neither.
+    // Stage 1. The first finite value sets both ends, whatever its size; later
+    // ones widen the range by two independent strict tests. A value that is
+    // not finite (a step of zero length with work, an overflow) never widens
+    // it: one such value would make every edge of the layout NaN.
     void widenTo(double value) {
+        if (!std::isfinite(value)) return;
+        if (!seen_) {
+            low_ = high_ = value;
+            seen_ = true;
+            return;
+        }
         if (value > high_) high_ = value;
         if (value < low_) low_ = value;
     }
@@ -74,6 +84,13 @@ public:
     // keeps its value. The layout stays until layOut().
     void narrow(double fraction);
 
+    // A counted step whose value lay exactly on the upper end of the range,
+    // which the half-open entries leave out (many such steps where a constant
+    // pulling speed gives only a few distinct velocities).
+    void noteLostAtTop() { ++lostAtTop_; }
+    std::int64_t lostAtTop() const { return lostAtTop_; }
+    std::int64_t counted() const;  // the sum of the entries' counts
+
     double low() const { return low_; }
     double high() const { return high_; }
     double width() const { return width_; }
@@ -84,12 +101,14 @@ public:
 private:
     double low_;          // the range: stage-1 extremes, later narrowed
     double high_;
+    bool seen_ = false;   // whether a value has set the range
     double origin_ = 0;   // where the current layout starts: low() when it was laid out
     double width_ = 0;    // entry width of the current layout
     std::int32_t size_;   // entries of every layout
     std::vector<HistogramEntry> entries_;
     double peak_ = 0;     // midpoint of the fullest entry
     std::int64_t peakCount_ = 0;
+    std::int64_t lostAtTop_ = 0;  // in the pass since the layout
 };
 
 }  // namespace pulldist

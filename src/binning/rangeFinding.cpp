@@ -1,5 +1,7 @@
 #include "binning/rangeFinding.h"
 
+#include <cmath>
+
 #include "binning/stepLocation.h"
 
 namespace pulldist {
@@ -9,24 +11,35 @@ namespace {
 struct RangePlan {
     PositionBin* bin;  // nullptr: the step lies in no position bin
     double velocity, scaledWork;
+    bool finite;
 };
+
+bool allFinite(double a, double b, double c) {
+    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
+}
 }  // namespace
 
-std::int64_t widenRanges(BinSet& forward, BinSet& reverse, const FiledStep* steps, std::size_t n) {
-    return inTwoPhases<RangePlan>(
+FilingCounts widenRanges(BinSet& forward, BinSet& reverse, const FiledStep* steps, std::size_t n) {
+    FilingCounts counts;
+    inTwoPhases<RangePlan>(
         steps, n,
         [&](const FiledStep& s) {
             BinSet& set = s.isForward ? forward : reverse;
             PositionBin* b = locateStep(set, s.X1, s.X2);
             const double dX = s.X2 - s.X1;
-            return RangePlan{b, b ? dX / set.timeStep : 0, b ? scaledWorkOf(*b, dX, s.work) : 0};
+            RangePlan p{b, b ? dX / set.timeStep : 0, b ? scaledWorkOf(*b, dX, s.work) : 0, true};
+            p.finite = allFinite(s.X1, s.X2, s.work) && allFinite(p.velocity, p.scaledWork, 0);
+            return p;
         },
-        [](const RangePlan& p, const FiledStep&) {
-            if (!p.bin) return false;
+        [&](const RangePlan& p, const FiledStep&, std::size_t index) {
+            if (!p.finite && counts.notFinite++ == 0) counts.firstNotFinite = static_cast<std::ptrdiff_t>(index);
+            if (!p.bin) return;
+            ++counts.contained;
+            // Each histogram leaves out a value that is not finite by itself.
             p.bin->velocity.widenTo(p.velocity);
             p.bin->work.widenTo(p.scaledWork);
-            return true;
         });
+    return counts;
 }
 
 }  // namespace pulldist

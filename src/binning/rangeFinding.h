@@ -7,8 +7,7 @@
 
 namespace pulldist {
 
-// Widens the ranges of the bins of a batch of steps, in step order. Returns
-// how many steps lay wholly inside a position bin.
-std::int64_t widenRanges(BinSet& forward, BinSet& reverse, const FiledStep* steps, std::size_t n);
+// Widens the ranges of the bins of a batch of steps, in step order.
+FilingCounts widenRanges(BinSet& forward, BinSet& reverse, const FiledStep* steps, std::size_t n);
 
 }  // namespace pulldist

@@ -1,5 +1,7 @@
 #include "binning/stepCounting.h"
 
+#include <cmath>
+
 #include "binning/stepLocation.h"
 
 namespace pulldist {
@@ -11,6 +13,7 @@ struct CountPlan {
     PositionBin* bin = nullptr;  // nullptr: the step lies in no position bin
     double weight = 0, scaledWork = 0;
     std::ptrdiff_t velocityEntry = -1, workEntry = -1;  // -1: not counted there
+    bool velocityAtTop = false, workAtTop = false;      // not counted: on the upper end of the range
 };
 
 void addTo(HistogramEntry& e, double weight, double work) {
@@ -28,8 +31,13 @@ CountPlan planCount(BinSet& set, const FiledStep& s) {
     PositionBin& b = *p.bin;
     p.weight = weightOf(b, dX);
     p.scaledWork = scaledWorkOf(b, dX, s.work);
-    p.velocityEntry = b.velocity.entryFor(v);
+    // A work that is not finite would turn the entry's work sum into NaN: such
+    // a step is left out of the velocity histogram. A velocity that is not
+    // finite finds no entry by itself.
+    p.velocityEntry = std::isfinite(s.work) ? b.velocity.entryFor(v) : -1;
     p.workEntry = b.work.entryFor(p.scaledWork);
+    p.velocityAtTop = p.velocityEntry < 0 && std::isfinite(s.work) && v == b.velocity.high();
+    p.workAtTop = p.workEntry < 0 && p.scaledWork == b.work.high();
     // The histogram entries are scattered over the bins' tables; fetching them
     // now lets the updates, made once the whole run is planned, find them in
     // the cache instead of waiting on memory one step at a time.
@@ -40,12 +48,16 @@ CountPlan planCount(BinSet& set, const FiledStep& s) {
 
 }  // namespace
 
-std::int64_t countSteps(BinSet& forward, BinSet& reverse, const FiledStep* steps, std::size_t n) {
-    return inTwoPhases<CountPlan>(
+FilingCounts countSteps(BinSet& forward, BinSet& reverse, const FiledStep* steps, std::size_t n) {
+    FilingCounts counts;
+    inTwoPhases<CountPlan>(
         steps, n, [&](const FiledStep& s) { return planCount(s.isForward ? forward : reverse, s); },
-        [](const CountPlan& p, const FiledStep& s) {
-            if (!p.bin) return false;
+        [&](const CountPlan& p, const FiledStep& s, std::size_t) {
+            if (!p.bin) return;
+            ++counts.contained;
             if (p.velocityEntry >= 0) addTo(p.bin->velocity.entry(p.velocityEntry), p.weight, s.work);
+            if (p.velocityAtTop) p.bin->velocity.noteLostAtTop();
+            if (p.workAtTop) p.bin->work.noteLostAtTop();
             if (p.workEntry >= 0) {
                 // The work histogram's entries carry the unscaled work like the
                 // velocity histogram's; the sums carry the scaled one.
@@ -53,8 +65,8 @@ std::int64_t countSteps(BinSet& forward, BinSet& reverse, const FiledStep* steps
                 p.bin->workSums.scaledWork += p.scaledWork;
                 p.bin->workSums.count += 1;
             }
-            return true;
         });
+    return counts;
 }
 
 }  // namespace pulldist

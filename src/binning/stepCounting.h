@@ -10,8 +10,7 @@ namespace pulldist {
 
 // Counts a batch of steps, in step order. A step enters each histogram only
 // when its value lies in that histogram's range, judged separately for the
-// two; what enters the work histogram also enters the work sums. Returns how
-// many steps lay wholly inside a position bin.
-std::int64_t countSteps(BinSet& forward, BinSet& reverse, const FiledStep* steps, std::size_t n);
+// two; what enters the work histogram also enters the work sums.
+FilingCounts countSteps(BinSet& forward, BinSet& reverse, const FiledStep* steps, std::size_t n);
 
 }  // namespace pulldist

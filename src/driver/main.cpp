@@ -1,20 +1,36 @@
 // pulldist: the questions of a run, the timed run of all stages and the
-// report of the elapsed seconds; failures a user can cause end with a
-// message on standard error and exit status 1.
+// report of the elapsed seconds. Failures a user can cause end with a
+// message on standard error and exit status 1; a stop by a signal with 128
+// plus its number.
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <new>
 
+#include "common/console.h"
+#include "common/stopSignals.h"
 #include "common/userError.h"
 #include "parameters/parameterDialogue.h"
 #include "reading/trajectoryFile.h"
+#include "results/temporaryFiles.h"
+#include "run/runLock.h"
 #include "run/runPlan.h"
 
 namespace {
 
+void report(const char* message) {
+    pulldist::flushConsole(stdout);
+    std::fprintf(stderr, "%spulldist: %s\n", ::isatty(STDERR_FILENO) == 1 ? "\n" : "", message);
+}
+
 int run() {
     pulldist::checkTrajectoryFile(pulldist::trajectoryFileName);
+    const pulldist::RunLock lock(".");
+    pulldist::installStopHandlers(pulldist::removeTemporaries);
     pulldist::Dialogue dialogue(stdin, stdout, ::isatty(STDIN_FILENO) == 1);
     pulldist::RunParameters parameters;
     pulldist::askGeometry(dialogue, parameters);
@@ -22,7 +38,7 @@ int run() {
     // The reported seconds cover the stage questions, every pass and every file.
     std::int64_t seconds = static_cast<std::int64_t>(std::time(nullptr));
     pulldist::askStages(dialogue, parameters);
-    const pulldist::RunOutcome outcome = pulldist::runStages(parameters);
+    pulldist::runStages(parameters);
     seconds = static_cast<std::int64_t>(std::time(nullptr)) - seconds;
 
     dialogue.lineEnd();
@@ -33,9 +49,11 @@ int run() {
     dialogue.lineEnd();
     dialogue.lineEnd();
 
-    if (outcome.unwrittenFiles > 0) {
-        std::fprintf(stderr, "pulldist: %d result file%s could not be written completely (see above)\n",
-                     outcome.unwrittenFiles, outcome.unwrittenFiles == 1 ? "" : "s");
+    if (pulldist::consoleError() != 0) {
+        const std::string message = std::string("cannot write standard output: ") +
+                                    std::strerror(pulldist::consoleError()) +
+                                    "; every result file was written and is in place";
+        report(message.c_str());
         return 1;
     }
     return 0;
@@ -44,11 +62,16 @@ int run() {
 }  // namespace
 
 int main() {
+    // Standard output closed early (pulldist | head) must not end the run
+    // before its results are in place: the failed writes are reported instead.
+    std::signal(SIGPIPE, SIG_IGN);
     try {
         return run();
     } catch (const pulldist::UserError& e) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%spulldist: %s\n", ::isatty(STDERR_FILENO) == 1 ? "\n" : "", e.what());
-        return 1;
+        report(e.what());
+    } catch (const std::bad_alloc&) {
+        report("out of memory: the answers ask for more position bins or histogram entries than this machine can "
+               "hold; no result file of this run was put in place");
     }
+    return 1;
 }

@@ -1,5 +1,6 @@
 #include "parameters/dialogue.h"
 
+#include "common/console.h"
 #include "common/userError.h"
 #include "parameters/answerText.h"
 
@@ -18,7 +19,30 @@ std::string questionOf(const std::string& prompt) {
     return "\"" + prompt.substr(0, end) + "\"";
 }
 
+// An answer is read whole up to this length; a longer one is refused rather
+// than cut, which could read as another number.
 constexpr std::size_t longestToken = 4096;
+
+// The answer as a message shows it: at most 40 characters, a NUL byte as \0
+// and other control characters as \xHH, so that nothing cuts the message short.
+std::string shownAnswer(const std::string& token) {
+    std::string shown;
+    for (std::size_t i = 0; i < token.size() && i < 40; ++i) {
+        const unsigned char c = static_cast<unsigned char>(token[i]);
+        if (c == 0) {
+            shown += "\\0";
+        } else if (c < 0x20 || c == 0x7f) {
+            const char hex[] = "0123456789abcdef";
+            shown += "\\x";
+            shown += hex[c >> 4];
+            shown += hex[c & 15];
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    if (token.size() > 40) shown += "...";
+    return shown;
+}
 
 }  // namespace
 
@@ -26,11 +50,11 @@ Dialogue::Dialogue(std::FILE* in, std::FILE* out, bool interactive) : in_(in), o
 
 void Dialogue::lineEnd() {
     std::fputc('\n', out_);
-    std::fflush(out_);
+    flushConsole(out_);
 }
 
 std::string Dialogue::nextToken(const std::string& prompt) {
-    std::fflush(out_);
+    flushConsole(out_);
     int c;
     do {
         c = std::getc(in_);
@@ -57,9 +81,8 @@ void Dialogue::discardRestOfLine() {
 }
 
 void Dialogue::refuse(const std::string& prompt, const std::string& token, const std::string& expected) {
-    const std::string shown = token.size() > 40 ? token.substr(0, 40) + "..." : token;
     const std::string message =
-        "the answer \"" + shown + "\" to " + questionOf(prompt) + " is not valid: expected " + expected;
+        "the answer \"" + shownAnswer(token) + "\" to " + questionOf(prompt) + " is not valid: expected " + expected;
     if (!interactive_) throw UserError(message);
     std::fprintf(stderr, "pulldist: %s; please answer again\n", message.c_str());
     discardRestOfLine();
@@ -69,6 +92,10 @@ double Dialogue::askReal(const std::string& prompt, RealCheck check, const void*
     for (;;) {
         std::fputs(prompt.c_str(), out_);
         const std::string token = nextToken(prompt);
+        if (token.size() > longestToken) {
+            refuse(prompt, token, "an answer of at most " + std::to_string(longestToken) + " characters");
+            continue;
+        }
         const std::optional<double> value = parseReal(token);
         if (!value) {
             refuse(prompt, token, "a finite real number such as 12.5 or -3e0");
@@ -84,6 +111,10 @@ std::int32_t Dialogue::askWhole(const std::string& prompt, WholeCheck check, con
     for (;;) {
         std::fputs(prompt.c_str(), out_);
         const std::string token = nextToken(prompt);
+        if (token.size() > longestToken) {
+            refuse(prompt, token, "an answer of at most " + std::to_string(longestToken) + " characters");
+            continue;
+        }
         const std::optional<std::int32_t> value = parseWholeNumber(token);
         if (!value) {
             refuse(prompt, token, "a whole number from -2147483648 to 2147483647");

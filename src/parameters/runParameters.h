@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "binning/positionBin.h"
@@ -39,5 +40,20 @@ std::string checkRangeEnd(double rangeEnd, double rangeStart);
 std::string checkTimeStep(double timeStepFs);
 std::string checkAtLeastOne(std::int32_t count, const char* whatIsCounted);
 std::string checkMostStages(std::int32_t stages);
+// Bins of finite, non-zero width: a range from -1e308 to 1e308 has no finite
+// bin size, and a range far from 0 cut too finely gives neighbouring bounds
+// that round to the same number.
+std::string checkBinGeometry(double rangeStart, double rangeEnd, std::int32_t positionBins);
+// The bin sets and their histograms must fit in the memory this process may
+// use (the physical memory, or a lower address-space or data limit).
+std::string checkMemory(const RunParameters& parameters);
+// The same for the position bins alone, before the histogram sizes are known.
+std::string checkPositionBinMemory(std::int32_t positionBins);
+
+// The bytes that the two bin sets of a run hold.
+double memoryNeeded(std::int32_t positionBins, std::int32_t velocityBins, std::int32_t workBins);
+// The bytes this process may use: physical memory, or a lower limit set by
+// ulimit -v or -d; the second value names which.
+std::pair<double, const char*> memoryAvailable();
 
 }  // namespace pulldist

@@ -4,7 +4,7 @@
 
 namespace pulldist {
 
-void parseLineFields(const char* begin, const char* end, double fields[fieldsPerLine]) {
+int parseLineFields(const char* begin, const char* end, double fields[fieldsPerLine]) {
     const char* p = begin;
     int k = 0;
     for (; k < fieldsPerLine; ++k) {
@@ -12,7 +12,9 @@ void parseLineFields(const char* begin, const char* end, double fields[fieldsPer
         if (stop == p) break;  // no number: it and every later one read 0
         p = stop;
     }
+    const int numbers = k;
     for (; k < fieldsPerLine; ++k) fields[k] = 0.0;
+    return numbers;
 }
 
 }  // namespace pulldist

@@ -5,24 +5,50 @@
 
 namespace pulldist {
 
+namespace {
+// A number whose text passes this length is read on into a LongNumber.
+constexpr std::size_t longestKeptNumber = 64 * 1024;
+}  // namespace
+
 void LinePieces::start() {
     pending_.clear();
     count_ = 0;
     done_ = false;
     scanning_ = false;
+    inLongNumber_ = false;
 }
 
 void LinePieces::append(const char* begin, const char* end) {
     if (done_) return;
+    if (inLongNumber_) {
+        while (begin < end && longNumber_.accept(*begin)) ++begin;
+        if (begin == end) return;  // the number goes on
+        finishLongNumber();
+        if (done_) return;
+    }
     pending_.append(begin, end);
     parsePending(false);
 }
 
-void LinePieces::finish(double fields[fieldsPerLine]) {
+void LinePieces::finishLongNumber() {
+    inLongNumber_ = false;
+    if (!longNumber_.complete()) {
+        done_ = true;  // no number: it and every later one read 0
+        return;
+    }
+    values_[count_++] = longNumber_.value();
+    // What strtod leaves after the number (an exponent mark without digits, an
+    // unclosed nan tag) cannot start another number.
+    if (longNumber_.hasTail() || count_ == fieldsPerLine) done_ = true;
+}
+
+int LinePieces::finish(double fields[fieldsPerLine]) {
+    if (inLongNumber_) finishLongNumber();
     if (!done_) parsePending(true);
     for (int k = 0; k < fieldsPerLine; ++k) fields[k] = k < count_ ? values_[k] : 0.0;
     pending_.clear();
     pending_.shrink_to_fit();
+    return count_;
 }
 
 void LinePieces::parsePending(bool lineEnded) {
@@ -47,7 +73,19 @@ void LinePieces::parsePending(bool lineEnded) {
             scanning_ = true;
         }
         while (scanned_ < pending_.size() && prefix_.accept(pending_[scanned_])) ++scanned_;
-        if (scanned_ == pending_.size() && !lineEnded) break;  // the next piece may extend it
+        if (scanned_ == pending_.size() && !lineEnded) {
+            // The next piece may extend the number; a very long one is read
+            // on into a LongNumber instead of being kept.
+            if (pending_.size() > longestKeptNumber) {
+                longNumber_.reset();
+                for (char c : pending_) longNumber_.accept(c);
+                pending_.clear();
+                pending_.shrink_to_fit();
+                scanning_ = false;
+                inLongNumber_ = true;
+            }
+            break;
+        }
         const char* front = pending_.data();
         const char* stop = parseNumber(front, front + pending_.size(), values_[count_]);
         if (stop == front) {

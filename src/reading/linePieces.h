@@ -6,6 +6,7 @@
 #include <string>
 
 #include "reading/lineFields.h"
+#include "reading/longNumber.h"
 #include "reading/numberPrefix.h"
 
 namespace pulldist {
@@ -13,15 +14,18 @@ namespace pulldist {
 // Reads the six numbers of a line given piece by piece, with the values
 // parseLineFields would give for the whole line. It keeps only the text from
 // the current parse position on, and only while a number there may still
-// grow: a line of any length costs at most one block plus one number.
+// grow; a number longer than 64 KiB is read on into a LongNumber, so that a
+// line of any length, with numbers of any length, costs at most one block
+// and 64 KiB.
 class LinePieces {
 public:
     void start();
     void append(const char* begin, const char* end);
-    void finish(double fields[fieldsPerLine]);
+    int finish(double fields[fieldsPerLine]);  // returns how many numbers the line held
 
 private:
     void parsePending(bool lineEnded);
+    void finishLongNumber();
 
     std::string pending_;
     double values_[fieldsPerLine] = {};
@@ -30,6 +34,8 @@ private:
     bool scanning_ = false;  // prefix_ and scanned_ describe the number at the front of pending_
     std::size_t scanned_ = 0;
     NumberPrefix prefix_;
+    bool inLongNumber_ = false;  // the number under way is read into longNumber_
+    LongNumber longNumber_;
 };
 
 }  // namespace pulldist

@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -53,12 +54,16 @@ constexpr std::size_t blockBack = 128;
 // sends every line to the scalar readers (to compare the two on a file).
 bool useVectorReader();
 
-// Calls onLine(lengthInBytes, fields) for every line of the open file `fd`:
-// a line ends at a line feed that is not part of it, the last one may lack
-// it, and a line feed at the very end adds no empty line.
+// Calls onLine(lengthInBytes, fields, numbersRead) for every line of the open
+// file `fd`, reading at most `byteLimit` bytes of it: a line ends at a line
+// feed that is not part of it, the last one may lack it, and a line feed at
+// the very end adds no empty line. numbersRead is how many of the six fields
+// the line held (the others read 0).
 template <class OnLine>
-void scanLines(int fd, const std::string& fileName, OnLine&& onLine, std::size_t blockSize = defaultBlockSize) {
+void scanLines(int fd, const std::string& fileName, OnLine&& onLine, std::size_t blockSize = defaultBlockSize,
+               std::int64_t byteLimit = std::numeric_limits<std::int64_t>::max()) {
     std::vector<char> block(blockFront + blockSize + blockBack);
+    std::int64_t left = byteLimit;
     LinePieces pieces;
     bool inLine = false;
     std::int64_t lineLength = 0;
@@ -69,19 +74,23 @@ void scanLines(int fd, const std::string& fileName, OnLine&& onLine, std::size_t
     std::uint32_t runLengths[shortLineRun];
     LineShapes shapes;
     for (;;) {
-        const ssize_t n = ::read(fd, block.data() + blockFront, blockSize);
+        const std::size_t want =
+            left < static_cast<std::int64_t>(blockSize) ? static_cast<std::size_t>(left) : blockSize;
+        if (want == 0) break;
+        const ssize_t n = ::read(fd, block.data() + blockFront, want);
         if (n < 0) {
             if (errno == EINTR) continue;
             throw UserError("cannot read " + fileName + ": " + std::strerror(errno));
         }
         if (n == 0) break;
+        left -= n;
         const char* p = block.data() + blockFront;
         const char* const end = p + n;
         while (p < end) {
             if (vectorLines && !inLine) {
                 const std::size_t read = readShortPlainLines(p, end, runFields, runLengths, shortLineRun, shapes);
                 for (std::size_t k = 0; k < read; ++k) {
-                    onLine(static_cast<std::int64_t>(runLengths[k]), runFields[k]);
+                    onLine(static_cast<std::int64_t>(runLengths[k]), runFields[k], fieldsPerLine);
                     p += runLengths[k] + 1;
                 }
                 if (read == shortLineRun) continue;
@@ -97,8 +106,8 @@ void scanLines(int fd, const std::string& fileName, OnLine&& onLine, std::size_t
             }
             if (inLine) {
                 pieces.append(p, nl);
-                pieces.finish(fields);
-                onLine(lineLength + (nl - p), fields);
+                const int numbers = pieces.finish(fields);
+                onLine(lineLength + (nl - p), fields, numbers);
                 inLine = false;
                 lineLength = 0;
                 p = nl + 1;
@@ -112,21 +121,21 @@ void scanLines(int fd, const std::string& fileName, OnLine&& onLine, std::size_t
                            : nullptr;
             if (nl2) {
                 const int plain = parsePlainLines(p, nl, next, nl2, fields, secondFields);
-                if (!(plain & 1)) parseLineFields(p, nl, fields);
-                if (!(plain & 2)) parseLineFields(next, nl2, secondFields);
-                onLine(static_cast<std::int64_t>(nl - p), fields);
-                onLine(static_cast<std::int64_t>(nl2 - next), secondFields);
+                const int first = plain & 1 ? fieldsPerLine : parseLineFields(p, nl, fields);
+                const int second = plain & 2 ? fieldsPerLine : parseLineFields(next, nl2, secondFields);
+                onLine(static_cast<std::int64_t>(nl - p), fields, first);
+                onLine(static_cast<std::int64_t>(nl2 - next), secondFields, second);
                 p = nl2 + 1;
                 continue;
             }
-            if (!parsePlainLine(p, nl, fields)) parseLineFields(p, nl, fields);
-            onLine(static_cast<std::int64_t>(nl - p), fields);
+            const int numbers = parsePlainLine(p, nl, fields) ? fieldsPerLine : parseLineFields(p, nl, fields);
+            onLine(static_cast<std::int64_t>(nl - p), fields, numbers);
             p = nl + 1;
         }
     }
     if (inLine) {
-        pieces.finish(fields);
-        onLine(lineLength, fields);
+        const int numbers = pieces.finish(fields);
+        onLine(lineLength, fields, numbers);
     }
 }
 

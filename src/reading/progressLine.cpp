@@ -1,5 +1,7 @@
 #include "reading/progressLine.h"
 
+#include "common/console.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -20,7 +22,7 @@ void ProgressLine::advance() {
     } else {
         std::fprintf(out_, "\r%d%% read..... ", static_cast<int>(percent_));
     }
-    std::fflush(out_);
+    flushConsole(out_);
     nextShown_ = nextThreshold();
 }
 

@@ -4,6 +4,7 @@
 
 #include "binning/rangeFinding.h"
 #include "binning/stepCounting.h"
+#include "common/userError.h"
 #include "reading/progressLine.h"
 #include "reading/step.h"
 
@@ -11,7 +12,19 @@ namespace pulldist {
 
 namespace {
 
-using FileSteps = std::int64_t (*)(BinSet&, BinSet&, const FiledStep*, std::size_t);
+using FileSteps = FilingCounts (*)(BinSet&, BinSet&, const FiledStep*, std::size_t);
+
+// The file a later pass opened against the one the first pass read.
+void checkSameFile(const FileIdentity& now, const FileIdentity& first, const std::string& path, std::int32_t stage) {
+    const std::string when = " before stage " + std::to_string(stage) + ": stopping, no result file is written";
+    if (now.device != first.device || now.inode != first.inode) {
+        throw UserError(path + " was replaced by another file" + when);
+    }
+    if (now.size < first.size) {
+        throw UserError(path + " shrank from " + std::to_string(first.size) + " to " + std::to_string(now.size) +
+                        " bytes" + when);
+    }
+}
 
 // One pass: every line becomes a step that goes to `forward` when it points
 // the way the bin index grows (`forwardWhenZero` decides a step of zero
@@ -19,12 +32,16 @@ using FileSteps = std::int64_t (*)(BinSet&, BinSet&, const FiledStep*, std::size
 PassCounts readingPass(BinSet& forward, BinSet& reverse, std::int32_t stage, bool forwardWhenZero,
                        const PassOptions& options, FileSteps fileSteps) {
     TrajectoryFile file(options.path);
-    ProgressLine progress(options.progress, file.size(), stage);
+    if (options.sameAs) checkSameFile(file.identity(), *options.sameAs, options.path, stage);
+    const FileIdentity read = options.sameAs ? *options.sameAs : file.identity();
+    ProgressLine progress(options.progress, read.size, stage);
     // An empty forward set has no direction: every product is NaN, every step
     // goes to reverse, which is empty as well and rejects it.
     const double direction =
         forward.bins.empty() ? std::numeric_limits<double>::quiet_NaN() : forward.bins.front().width;
     PassCounts counts;
+    counts.file = read;
+    FilingCounts filed;
     // Steps are filed a batch at a time, in the order of the lines, so that
     // the divisions of neighbouring steps overlap instead of waiting on the
     // parse of the next line. The batch has a fixed size, whatever the file.
@@ -32,23 +49,27 @@ PassCounts readingPass(BinSet& forward, BinSet& reverse, std::int32_t stage, boo
     FiledStep batch[batchSize];
     std::size_t pending = 0;
     auto fileBatch = [&] {
-        counts.contained += fileSteps(forward, reverse, batch, pending);
+        const std::int64_t firstLineOfBatch = counts.lines - static_cast<std::int64_t>(pending) + 1;
+        filed.add(fileSteps(forward, reverse, batch, pending), firstLineOfBatch, counts.firstNotFiniteLine);
         pending = 0;
     };
     scanLines(
         file.fd(), options.path,
-        [&](std::int64_t lineLength, const double fields[fieldsPerLine]) {
+        [&](std::int64_t lineLength, const double fields[fieldsPerLine], int numbers) {
             progress.lineRead(lineLength);
+            if (numbers < fieldsPerLine && counts.shortLines++ == 0) counts.firstShortLine = counts.lines + 1;
             const Step s = stepFromFields(fields);
             const double product = direction * s.dX;
             // NaN fails both tests and goes to reverse.
             const bool isForward = forwardWhenZero ? product >= 0 : product > 0;
             batch[pending++] = FiledStep{s.X1, s.X2, s.work, isForward};
-            if (pending == batchSize) fileBatch();
             ++counts.lines;
+            if (pending == batchSize) fileBatch();
         },
-        options.blockSize);
+        options.blockSize, read.size);
     fileBatch();
+    counts.contained = filed.contained;
+    counts.notFiniteSteps = filed.notFinite;
     return counts;
 }
 

@@ -15,7 +15,12 @@ namespace pulldist {
 
 struct PassCounts {
     std::int64_t lines = 0;
-    std::int64_t contained = 0;  // steps that lay wholly inside a position bin
+    std::int64_t contained = 0;         // steps that lay wholly inside a position bin
+    std::int64_t shortLines = 0;        // lines with fewer than six numbers
+    std::int64_t firstShortLine = 0;    // its line number, from 1
+    std::int64_t notFiniteSteps = 0;    // see FilingCounts
+    std::int64_t firstNotFiniteLine = 0;
+    FileIdentity file;                  // what the pass read
 };
 
 // Where a pass reads and shows its progress; a run uses the defaults.
@@ -23,6 +28,10 @@ struct PassOptions {
     std::string path = trajectoryFileName;
     std::FILE* progress = stdout;
     std::size_t blockSize = defaultBlockSize;
+    // The file that the first pass of the run read: a later pass stops with a
+    // UserError if the file was replaced or shrank, and reads only its first
+    // `size` bytes if it grew, so that every stage sees the same steps.
+    const FileIdentity* sameAs = nullptr;
 };
 
 // Stage 1: every step widens the ranges of its bin. A step goes to forward

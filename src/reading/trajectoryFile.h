@@ -8,8 +8,17 @@ namespace pulldist {
 
 extern const char* const trajectoryFileName;  // "FR.txt"
 
+// Which file a pass read and how much of it: later passes must find the same
+// file, at least as long, and read the same first `size` bytes.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+};
+
 // An open, readable, non-empty regular file and its size, measured by seeking
-// to its end. Fails with a UserError naming the file and the reason.
+// to its end. Fails with a UserError naming the file and the reason; a FIFO,
+// socket or device is refused without waiting for a writer.
 class TrajectoryFile {
 public:
     explicit TrajectoryFile(const std::string& path);
@@ -18,13 +27,14 @@ public:
     TrajectoryFile& operator=(const TrajectoryFile&) = delete;
 
     int fd() const { return fd_; }
-    std::int64_t size() const { return size_; }
+    std::int64_t size() const { return identity_.size; }
+    const FileIdentity& identity() const { return identity_; }
 
 private:
     [[noreturn]] void fail(const std::string& message);
 
     int fd_ = -1;
-    std::int64_t size_ = 0;
+    FileIdentity identity_;
 };
 
 // Fails with a UserError, as TrajectoryFile does, unless `path` is a readable,

@@ -1,5 +1,9 @@
 #include "results/distributionFiles.h"
 
+#include <dirent.h>
+
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,35 +49,52 @@ using RowOf = const std::string& (*)(RowText&, const Histogram&, const Histogram
 
 // One file per position bin into `directory`; names and loop bounds come
 // from the forward set, whose bins match the reverse set's one for one.
-int writeDistributions(const char* directory, const char* header, const BinSet& forward, const BinSet& reverse,
-                       HistogramOf histogram, RowOf row) {
-    if (!makeResultDirectory(directory)) return static_cast<int>(forward.bins.size());
+void writeDistributions(ResultSet& results, const char* directory, const char* header, const BinSet& forward,
+                        const BinSet& reverse, HistogramOf histogram, RowOf row) {
+    results.prepareDirectory(directory);
     const std::vector<std::string> names = binFileNames(forward);
-    int failures = 0;
     RowText text;
     for (std::size_t i = 0; i < forward.bins.size(); ++i) {
-        ResultFile file(std::string(directory) + "/" + names[i]);
+        ResultFile file(results, std::string(directory) + "/" + names[i]);
         file.row(header);
         const Histogram& F = histogram(forward.bins[i]);
         const Histogram& R = histogram(reverse.bins[i]);
         for (std::size_t j = 0; j < F.entries().size(); ++j) file.row(row(text, F, R, j));
-        if (!file.close()) ++failures;
+        file.finish();
     }
-    return failures;
+}
+
+bool isBinFileName(const char* name) {
+    const std::size_t n = std::strlen(name);
+    const char* const tail = "_Angstrom.txt";
+    const std::size_t t = std::strlen(tail);
+    return std::strncmp(name, "Bin_", 4) == 0 && n > 4 + t && std::strcmp(name + n - t, tail) == 0;
 }
 
 }  // namespace
 
-int writeVelocityDistributions(const BinSet& forward, const BinSet& reverse) {
-    return writeDistributions(
-        "velocity_distributions", velocityHeader, forward, reverse,
+void writeVelocityDistributions(ResultSet& results, const BinSet& forward, const BinSet& reverse) {
+    writeDistributions(
+        results, velocityDirectory, velocityHeader, forward, reverse,
         [](const PositionBin& b) -> const Histogram& { return b.velocity; }, velocityRow);
 }
 
-int writeWorkDistributions(const BinSet& forward, const BinSet& reverse) {
-    return writeDistributions(
-        "work_distributions", workHeader, forward, reverse,
+void writeWorkDistributions(ResultSet& results, const BinSet& forward, const BinSet& reverse) {
+    writeDistributions(
+        results, workDirectory, workHeader, forward, reverse,
         [](const PositionBin& b) -> const Histogram& { return b.work; }, workRow);
+}
+
+std::size_t countOtherBinFiles(const std::string& directoryPath, const std::vector<std::string>& names) {
+    const std::set<std::string> ours(names.begin(), names.end());
+    std::size_t others = 0;
+    DIR* d = ::opendir(directoryPath.c_str());
+    if (!d) return 0;
+    while (const dirent* e = ::readdir(d)) {
+        if (isBinFileName(e->d_name) && ours.count(e->d_name) == 0) ++others;
+    }
+    ::closedir(d);
+    return others;
 }
 
 }  // namespace pulldist

@@ -2,18 +2,30 @@
 // one position bin side by side, one entry per row.
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include "binning/positionBin.h"
+#include "results/resultFile.h"
 
 namespace pulldist {
 
+constexpr const char* velocityDirectory = "velocity_distributions";
+constexpr const char* workDirectory = "work_distributions";
+
 // velocity_distributions/Bin_<start>_to_<end>_Angstrom.txt for every bin:
 // midpoint velocity, mean scaled work and count of each entry, forward then
-// reverse. Returns the number of files that could not be written completely.
-int writeVelocityDistributions(const BinSet& forward, const BinSet& reverse);
+// reverse; each file to its temporary in `results`.
+void writeVelocityDistributions(ResultSet& results, const BinSet& forward, const BinSet& reverse);
 
 // work_distributions/Bin_<start>_to_<end>_Angstrom.txt for every bin:
 // midpoint scaled work and count of each entry, forward then reverse.
-int writeWorkDistributions(const BinSet& forward, const BinSet& reverse);
+void writeWorkDistributions(ResultSet& results, const BinSet& forward, const BinSet& reverse);
+
+// How many Bin_..._Angstrom.txt files in `directoryPath` are not among
+// `names`: left by a run with other bins.
+std::size_t countOtherBinFiles(const std::string& directoryPath, const std::vector<std::string>& names);
 
 // The mean scaled work of a velocity entry: its steps' works over the sum of
 // their displacement fractions, 0 where nothing was counted.

@@ -5,8 +5,8 @@
 
 namespace pulldist {
 
-int writePmfSummary(const BinSet& forward, const BinSet& reverse) {
-    ResultFile file("work_distributions/workPeaksAndAverages.txt");
+void writePmfSummary(ResultSet& results, const BinSet& forward, const BinSet& reverse) {
+    ResultFile file(results, "work_distributions/workPeaksAndAverages.txt");
     file.row(
         "x_i  PMF_wMean  PMF_wMode   wForwardMean SDwForward wForwardSkewness  wReverseMean SDwReverse "
         "wReverseSkewness \n");
@@ -39,7 +39,7 @@ int writePmfSummary(const BinSet& forward, const BinSet& reverse) {
         pmfMean = pmfMean + (F.moments.mean - R.moments.mean) / 2;
         pmfMode = pmfMode + (F.work.peak() - R.work.peak()) / 2;
     }
-    return file.close() ? 0 : 1;
+    file.finish();
 }
 
 }  // namespace pulldist

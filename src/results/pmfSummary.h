@@ -4,14 +4,15 @@
 #pragma once
 
 #include "binning/positionBin.h"
+#include "results/resultFile.h"
 
 namespace pulldist {
 
 // work_distributions/workPeaksAndAverages.txt. Row i shows the PMF at the
 // start of bin i: the sum over the bins before it of half the forward-minus-
 // reverse difference of the mean works (PMF_wMean) and of the modal works
-// (PMF_wMode). Needs the work_distributions directory. Returns 1 when the
-// file could not be written completely, else 0.
-int writePmfSummary(const BinSet& forward, const BinSet& reverse);
+// (PMF_wMode). To its temporary in `results`, into the work_distributions
+// directory that the work distributions prepared.
+void writePmfSummary(ResultSet& results, const BinSet& forward, const BinSet& reverse);
 
 }  // namespace pulldist

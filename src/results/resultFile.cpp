@@ -1,62 +1,157 @@
 #include "results/resultFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+
+#include "common/stopSignals.h"
+#include "common/userError.h"
+#include "results/temporaryFiles.h"
 
 namespace pulldist {
 
-ResultFile::ResultFile(std::string path) : path_(std::move(path)) {
-    do {
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    } while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0) fail("cannot open");
+namespace {
+
+std::string reason() {
+    return std::strerror(errno);
+}
+
+std::string directoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// A fresh name in `directory`, created exclusively: never an existing file.
+int createTemporary(const std::string& directory, std::string& path) {
+    static unsigned long sequence = 0;
+    for (;;) {
+        path = directory + "/" + temporaryPrefix + std::to_string(::getpid()) + "-" + std::to_string(sequence++);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+}
+
+void removeLeftTemporaries(const std::string& directory) {
+    DIR* d = ::opendir(directory.c_str());
+    if (!d) return;
+    const std::size_t prefixLength = std::strlen(temporaryPrefix);
+    while (const dirent* e = ::readdir(d)) {
+        if (std::strncmp(e->d_name, temporaryPrefix, prefixLength) == 0) {
+            ::unlinkat(::dirfd(d), e->d_name, 0);
+        }
+    }
+    ::closedir(d);
+}
+
+}  // namespace
+
+ResultSet::ResultSet(std::string root) : root_(std::move(root)) {}
+
+ResultSet::~ResultSet() {
+    for (const Finished& f : finished_) {
+        if (f.place == static_cast<std::size_t>(-1)) continue;
+        ::unlink(f.temporary.c_str());
+        forgetTemporary(f.place);
+    }
+}
+
+std::string ResultSet::pathOf(const std::string& relative) const {
+    return root_ == "." ? relative : root_ + "/" + relative;
+}
+
+void ResultSet::prepareDirectory(const std::string& directory) {
+    const std::string path = pathOf(directory);
+    if (::mkdir(path.c_str(), 0775) != 0 && errno != EEXIST) {
+        throw UserError("cannot create the result directory " + path + ": " + reason());
+    }
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) throw UserError("cannot use the result directory " + path + ": " + reason());
+    if (!S_ISDIR(st.st_mode)) {
+        throw UserError("cannot use the result directory " + path + ": a file of that name is in the way");
+    }
+    if (::access(path.c_str(), W_OK | X_OK) != 0) {
+        throw UserError("cannot write into the result directory " + path + ": " + reason());
+    }
+    removeLeftTemporaries(path);
+}
+
+void ResultSet::commit() {
+    // A name that only a directory can hold would stop the renames halfway:
+    // it is found before the first.
+    for (const Finished& f : finished_) {
+        struct stat st;
+        if (::lstat(f.final.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            throw UserError("cannot put " + f.final +
+                            " in place: a directory of that name is in the way; no result file of this run was "
+                            "put in place, earlier results are as they were");
+        }
+    }
+    StopSignalsHeld held;
+    for (Finished& f : finished_) {
+        if (::rename(f.temporary.c_str(), f.final.c_str()) != 0) {
+            throw UserError("cannot put " + f.final + " in place: " + reason() + " (" + std::to_string(committed_) +
+                            " of " + std::to_string(finished_.size()) + " result files of this run are in place)");
+        }
+        forgetTemporary(f.place);
+        f.place = static_cast<std::size_t>(-1);
+        ++committed_;
+    }
+}
+
+ResultFile::ResultFile(ResultSet& set, const std::string& relativePath)
+    : set_(set), final_(set.pathOf(relativePath)) {
+    buffer_.reserve(blockSize + 4096);
+    {
+        // The temporary is on the list before a stop could find it on disk.
+        StopSignalsHeld held;
+        fd_ = createTemporary(directoryOf(final_), temporary_);
+        if (fd_ >= 0) place_ = registerTemporary(temporary_);
+    }
+    if (fd_ < 0) fail("cannot create a file for");
 }
 
 ResultFile::~ResultFile() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(temporary_.c_str());
+    forgetTemporary(place_);
 }
 
-void ResultFile::fail(const char* what) {
-    if (!failed_) std::fprintf(stderr, "pulldist: %s %s: %s\n", what, path_.c_str(), std::strerror(errno));
-    failed_ = true;
-}
-
-void ResultFile::row(const std::string& text) {
-    if (failed_ || fd_ < 0) return;
-    // Each row goes to the file as soon as it is complete.
-    const char* p = text.data();
-    std::size_t left = text.size();
+void ResultFile::writeBuffer() {
+    const char* p = buffer_.data();
+    std::size_t left = buffer_.size();
     while (left > 0) {
         const ssize_t n = ::write(fd_, p, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) errno = ENOSPC;
             fail("cannot write");
-            return;
         }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
+    buffer_.clear();
 }
 
-bool ResultFile::close() {
-    if (fd_ >= 0) {
-        const int status = ::close(fd_);
-        fd_ = -1;
-        if (status != 0) fail("cannot write");
+void ResultFile::finish() {
+    writeBuffer();
+    const int status = ::close(fd_);
+    fd_ = -1;
+    if (status != 0) {
+        ::unlink(temporary_.c_str());
+        forgetTemporary(place_);
+        fail("cannot write");
     }
-    return !failed_;
+    set_.finished_.push_back({temporary_, final_, place_});
 }
 
-bool makeResultDirectory(const char* name) {
-    if (::mkdir(name, 0775) == 0 || errno == EEXIST) return true;
-    std::fprintf(stderr, "pulldist: cannot create directory %s: %s\n", name, std::strerror(errno));
-    return false;
+void ResultFile::fail(const char* what) {
+    throw UserError(std::string(what) + " " + final_ + ": " + reason() +
+                    "; no result file of this run was put in place, earlier results are as they were");
 }
 
 }  // namespace pulldist

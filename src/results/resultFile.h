@@ -1,33 +1,81 @@
-// One result file, written row by row, and the result directories.
+// The result files of a run, written all or nothing: every file goes to a
+// temporary of its own, created exclusively in the directory of the result
+// (so an existing name, a symbolic link included, is never opened), and the
+// temporaries are renamed over their final names only once every file of the
+// run is complete. On a failure, or a stop, the temporaries are removed and
+// the results of an earlier run stay exactly as they were.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace pulldist {
 
-// Rows are handed to the system as soon as they are complete. The first
-// failure (open, write, close) is reported on standard error with the file
-// name and the reason; later writes to that file are dropped.
+class ResultSet {
+public:
+    // The results go below `root` ("." for the working directory).
+    explicit ResultSet(std::string root = ".");
+    // Removes every temporary that was not renamed into place.
+    ~ResultSet();
+    ResultSet(const ResultSet&) = delete;
+    ResultSet& operator=(const ResultSet&) = delete;
+
+    // Creates a result directory (0775) if it is missing, and removes the
+    // temporaries a killed run left in it. Fails with a UserError naming the
+    // directory when it cannot be created or is no directory.
+    void prepareDirectory(const std::string& directory);
+
+    // The path of a result as messages name it: relative to the working
+    // directory when the root is ".".
+    std::string pathOf(const std::string& relative) const;
+
+    // Renames every finished temporary over its final name. The stop signals
+    // wait meanwhile, so that a stop finds all or none of them in place.
+    void commit();
+
+    // How many files of this run are in place after commit().
+    std::size_t committed() const { return committed_; }
+
+private:
+    friend class ResultFile;
+    struct Finished {
+        std::string temporary, final;
+        std::size_t place;  // in the list of temporaries
+    };
+
+    std::string root_;
+    std::vector<Finished> finished_;
+    std::size_t committed_ = 0;
+};
+
+// One result file, written in large blocks to its temporary. Every failure
+// throws a UserError naming the file and the reason.
 class ResultFile {
 public:
-    explicit ResultFile(std::string path);
-    ~ResultFile();
+    ResultFile(ResultSet& set, const std::string& relativePath);
+    ~ResultFile();  // an unfinished file's temporary is removed
     ResultFile(const ResultFile&) = delete;
     ResultFile& operator=(const ResultFile&) = delete;
 
-    void row(const std::string& text);  // text includes its line feed
-    bool close();                       // true when every byte reached the file
+    void row(const std::string& text) {  // text includes its line feed
+        buffer_ += text;
+        if (buffer_.size() >= blockSize) writeBuffer();
+    }
+    // Writes what is left and closes the file; it then waits for commit().
+    void finish();
 
 private:
-    void fail(const char* what);
+    static constexpr std::size_t blockSize = 64 * 1024;
+    void writeBuffer();
+    [[noreturn]] void fail(const char* what);
 
-    std::string path_;
+    ResultSet& set_;
+    std::string final_;
+    std::string temporary_;
+    std::size_t place_ = 0;
     int fd_ = -1;
-    bool failed_ = false;
+    std::string buffer_;
 };
-
-// Creates a result directory (0775); a failure other than an existing
-// directory is reported. Returns false after reporting.
-bool makeResultDirectory(const char* name);
 
 }  // namespace pulldist

@@ -1,11 +1,12 @@
 #include "run/runPlan.h"
 
-#include <unistd.h>
-
+#include "common/console.h"
 #include "reading/readingPass.h"
+#include "results/binFileNames.h"
 #include "results/distributionFiles.h"
-#include "results/numberText.h"
 #include "results/pmfSummary.h"
+#include "results/resultFile.h"
+#include "run/runWarnings.h"
 #include "statistics/refinement.h"
 #include "statistics/workMoments.h"
 
@@ -13,24 +14,13 @@ namespace pulldist {
 
 namespace {
 
-void writeStageOneHeader(std::FILE* out) {
+void writeStageOneHeader(std::FILE* out, const std::string& trajectory) {
     std::fputs("\n", out);
-    std::fflush(out);
-    std::fputs("Stage 1 --> Reading from FR.txt to determine minimum and maximum \n", out);
-    std::fflush(out);
+    flushConsole(out);
+    std::fprintf(out, "Stage 1 --> Reading from %s to determine minimum and maximum \n", trajectory.c_str());
+    flushConsole(out);
     std::fputs(" work and velocity values in each bin ....\n", out);
-    std::fflush(out);
-}
-
-void warnIfNothingContained(const PassCounts& counts, const BinSet& forward) {
-    if (counts.contained > 0 || forward.bins.empty()) return;
-    const PositionBin& first = forward.bins.front();
-    const PositionBin& last = forward.bins.back();
-    std::fprintf(stderr,
-                 "%spulldist: warning: no step of FR.txt lies wholly inside any position bin of the range "
-                 "%s to %s (bin size %s); every distribution will be empty\n",
-                 ::isatty(STDERR_FILENO) == 1 ? "\n" : "", formatBound(first.start, 6).c_str(),
-                 formatBound(last.end, 6).c_str(), formatBound(first.width, 6).c_str());
+    flushConsole(out);
 }
 
 // Each step runs for forward and then for reverse before the next begins.
@@ -42,16 +32,22 @@ void onBoth(BinSet& forward, BinSet& reverse, Step step) {
 
 }  // namespace
 
-RunOutcome runStages(const RunParameters& parameters, const RunSettings& settings) {
+void runStages(const RunParameters& parameters, const RunSettings& settings) {
     BinSet forward = makeBinSet(parameters.geometry());
     BinSet reverse = makeBinSet(parameters.geometry());
+    ResultSet results(settings.resultRoot);
+    // A result directory that cannot be used stops the run before its passes.
+    results.prepareDirectory(velocityDirectory);
+    results.prepareDirectory(workDirectory);
     PassOptions pass;
     pass.path = settings.trajectoryPath;
     pass.progress = settings.console;
 
     // Stage 1: the ranges of every histogram, then their first layout.
-    writeStageOneHeader(settings.console);
-    warnIfNothingContained(rangeFindingPass(forward, reverse, pass), forward);
+    writeStageOneHeader(settings.console, settings.trajectoryPath);
+    const PassCounts first = rangeFindingPass(forward, reverse, pass);
+    warnAboutStageOne(first, forward, settings.trajectoryPath);
+    pass.sameAs = &first.file;
     onBoth(forward, reverse, layOutHistograms);
 
     // The middle stages: count, then narrow every range around its peak and
@@ -68,11 +64,17 @@ RunOutcome runStages(const RunParameters& parameters, const RunSettings& setting
     countingPass(forward, reverse, parameters.stages, pass);
     onBoth(forward, reverse, findPeaks);
     onBoth(forward, reverse, computeWorkMoments);
-    RunOutcome outcome;
-    outcome.unwrittenFiles += writeVelocityDistributions(forward, reverse);
-    outcome.unwrittenFiles += writeWorkDistributions(forward, reverse);
-    outcome.unwrittenFiles += writePmfSummary(forward, reverse);
-    return outcome;
+    warnAboutLastPass(forward, reverse);
+    writeVelocityDistributions(results, forward, reverse);
+    writeWorkDistributions(results, forward, reverse);
+    writePmfSummary(results, forward, reverse);
+    results.commit();
+
+    const std::vector<std::string> names = binFileNames(forward);
+    for (const char* directory : {velocityDirectory, workDirectory}) {
+        const std::string path = results.pathOf(directory);
+        warnAboutOtherBinFiles(countOtherBinFiles(path, names), path);
+    }
 }
 
 }  // namespace pulldist

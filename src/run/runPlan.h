@@ -1,6 +1,6 @@
 // The run as a straight sequence of stages over the two bin sets: range
 // finding, the middle stages (count, find the peaks, narrow), the last stage
-// (count, peaks, work moments, every result file).
+// (count, peaks, work moments, every result file, put in place together).
 #pragma once
 
 #include <cstdio>
@@ -11,18 +11,17 @@
 
 namespace pulldist {
 
-// Where a run reads the trajectory and writes its stage texts and progress.
+// Where a run reads the trajectory, writes its results and shows its stage
+// texts and progress.
 struct RunSettings {
     std::string trajectoryPath = trajectoryFileName;
+    std::string resultRoot = ".";
     std::FILE* console = stdout;
 };
 
-struct RunOutcome {
-    int unwrittenFiles = 0;  // result files that could not be written completely
-};
-
-// Reads the trajectory once per stage and writes the result files into the
-// working directory.
-RunOutcome runStages(const RunParameters& parameters, const RunSettings& settings = {});
+// Reads the trajectory once per stage and puts the result files in place
+// when all of them are complete. Every failure is a UserError, and then no
+// result file of the run is in place.
+void runStages(const RunParameters& parameters, const RunSettings& settings = {});
 
 }  // namespace pulldist

@@ -1,0 +1,56 @@
+#include "common/stopSignals.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <initializer_list>
+
+namespace pulldist {
+
+namespace {
+
+StopCleanup cleanupOnStop = nullptr;
+
+sigset_t stopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+
+void say(const char* text) {
+    ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
+    (void)ignored;
+}
+
+extern "C" void onStop(int signal) {
+    if (cleanupOnStop) cleanupOnStop();
+    say("\npulldist: stopped by ");
+    say(signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+    say("; result files not yet complete were removed, earlier results are as they were\n");
+    ::_exit(128 + signal);
+}
+
+}  // namespace
+
+StopSignalsHeld::StopSignalsHeld() {
+    const sigset_t set = stopSignals();
+    ::sigprocmask(SIG_BLOCK, &set, &previous_);
+}
+
+StopSignalsHeld::~StopSignalsHeld() {
+    ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+void installStopHandlers(StopCleanup cleanup) {
+    cleanupOnStop = cleanup;
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = onStop;
+    action.sa_mask = stopSignals();  // one stop at a time
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(s, &action, nullptr);
+}
+
+}  // namespace pulldist

@@ -1,0 +1,31 @@
+// The signals that stop a run (SIGINT, SIGTERM, SIGHUP), held back while the
+// list of temporary result files or the result files themselves change, so
+// that a stop never finds either half done.
+#pragma once
+
+#include <csignal>
+
+namespace pulldist {
+
+// The stop signals are blocked for the life of the object and delivered, if
+// one came meanwhile, when it ends.
+class StopSignalsHeld {
+public:
+    StopSignalsHeld();
+    ~StopSignalsHeld();
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+// What a stop does before the process ends: set by the run, called from the
+// signal handler, so it may only use async-signal-safe calls.
+using StopCleanup = void (*)();
+
+// Installs the handlers of the stop signals: the cleanup, a message on
+// standard error and exit status 128 + the signal number.
+void installStopHandlers(StopCleanup cleanup);
+
+}  // namespace pulldist
