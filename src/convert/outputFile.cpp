@@ -53,7 +53,11 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
     std::memcpy(pendingTemporary, temporary_.c_str(), temporary_.size() + 1);
-    for (int s : stoppingSignals) std::signal(s, removeTemporaryAndStop);
+    // A signal the caller ignores (a job started with nohup or in the
+    // background) stays ignored.
+    for (int s : stoppingSignals) {
+        if (std::signal(s, removeTemporaryAndStop) == SIG_IGN) std::signal(s, SIG_IGN);
+    }
     stream_ = ::fdopen(fd, "w");
     if (!stream_) {
         ::close(fd);
@@ -88,7 +92,9 @@ void OutputFile::commit() {
     }
     committed_ = true;
     pendingTemporary[0] = '\0';
-    for (int s : stoppingSignals) std::signal(s, SIG_DFL);
+    for (int s : stoppingSignals) {
+        if (std::signal(s, SIG_DFL) == SIG_IGN) std::signal(s, SIG_IGN);
+    }
 }
 
 }  // namespace pullconvert
