@@ -31,7 +31,7 @@ struct InputSummary {
 
 class StepWriter {
 public:
-    StepWriter(std::FILE* out, std::string outName, Units units)
+    StepWriter(std::FILE* out, std::string outName, const Units& units)
         : out_(out), outName_(std::move(outName)), units_(units) {}
     // Writes the lines of one input; an input with fewer than two records is
     // an InputError.
