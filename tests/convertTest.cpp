@@ -120,6 +120,19 @@ TEST(Convert, WritesWhereMinusOSays) {
     EXPECT_EQ(o.out, "");
 }
 
+// Records whose lambda does not change (a slow pull printed with few digits)
+// make lines of zero length; they are written, and counted in a warning.
+TEST(Convert, WarnsOfLinesWithoutMotion) {
+    Folder folder;
+    writeText(folder / "slow.dat", "0 1.0 2\n1 1.0 3\n2 1.1 3\n3 1.1 2\n4 1.2 2\n");
+    const Outcome o = run(folder.path(), convertProgram() + " columns slow.dat --time 1 --position 2 --force 3");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(readText(folder / "FR.txt"), "1 1 2.5 0 0 0\n1 1.1 3 0 0 0\n1.1 1.1 2.5 0 0 0\n1.1 1.2 2 0 0 0\n");
+    EXPECT_NE(o.err.find("warning: slow.dat: 2 lines (the first is line 1 of this input) have x1 = x2"),
+              std::string::npos)
+        << o.err;
+}
+
 // Headers for small GROMACS files: pullx with the reference value, pullf.
 const std::string pullx = "# pull output\n@    title \"Pull COM\"\n@ s0 legend \"1\"\n@ s1 legend \"1 ref\"\n";
 const std::string pullf = "@    title \"Pull force\"\n@ s0 legend \"1\"\n";

@@ -53,6 +53,14 @@ void report(const InputSummary& s) {
                      "records); pulldist takes one time step, so the velocities of the other lines are off\n",
                      s.name.c_str(), fs(s.shortestFs).c_str(), fs(s.longestFs).c_str());
     }
+    if (s.still > 0) {
+        std::fprintf(stderr,
+                     "pulldist-convert: warning: %s: %lld lines (the first is line %lld of this input) have x1 = x2: "
+                     "lambda did not change between the records, or was printed with too few digits to show it; "
+                     "pulldist cannot tell the direction of such a line and counts it with velocity 0, so write "
+                     "records less often or with more digits\n",
+                     s.name.c_str(), s.still, s.firstStillLine);
+    }
 }
 
 void warn(const std::string& lines) {

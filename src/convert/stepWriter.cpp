@@ -36,9 +36,12 @@ InputSummary StepWriter::convert(RecordSource& source) {
         const double fs = (current.time - previous.time) * units_.timeToFs;
         s.shortestFs = s.records == 1 ? fs : std::min(s.shortestFs, fs);
         s.longestFs = std::max(s.longestFs, fs);
-        char* at = appendNumber(line, line + sizeof line, previous.position * units_.positionFactor);
+        const double x1 = previous.position * units_.positionFactor;
+        const double x2 = current.position * units_.positionFactor;
+        if (x1 == x2 && s.still++ == 0) s.firstStillLine = s.lines + 1;
+        char* at = appendNumber(line, line + sizeof line, x1);
         *at++ = ' ';
-        at = appendNumber(at, line + sizeof line, current.position * units_.positionFactor);
+        at = appendNumber(at, line + sizeof line, x2);
         *at++ = ' ';
         at = appendNumber(at, line + sizeof line, 0.5 * (previous.force + current.force) / units_.forceDivisor);
         static const char zeros[] = " 0 0 0\n";

@@ -26,6 +26,8 @@ constexpr Units nativeUnits{1.0, 1.0, 1000.0};
 struct InputSummary {
     std::string name;
     long long records = 0, lines = 0;
+    long long still = 0;                               // lines with x1 = x2
+    long long firstStillLine = 0;                      // the first of them, counted from 1 in this input
     double meanFs = 0, shortestFs = 0, longestFs = 0;  // time between records
 };
 
