@@ -33,7 +33,7 @@ const char* const description =
     "gromacs   pullx.xvg and pullf.xvg of an umbrella pull with pull-print-ref-value = yes:\n"
     "          lambda is the column \"K ref\" of pullx, f the column \"K\" of pullf; records are\n"
     "          matched by time (the common times when the files have different intervals).\n"
-    "plumed    COLVAR files of a MOVINGRESTRAINT LABEL on ARG: lambda is LABEL.NAME_cntr,\n"
+    "plumed    COLVAR files of a MOVINGRESTRAINT LABEL on NAME: lambda is LABEL.NAME_cntr,\n"
     "          f = LABEL.NAME_kappa * (LABEL.NAME_cntr - NAME).\n"
     "columns   any table (blanks or commas; a header row, plain or after '#', names the\n"
     "          columns), such as NAMD's colvars.traj; COL is a 1-based number or a header name;\n"
@@ -41,7 +41,7 @@ const char* const description =
     "\n"
     "  --coord K        the pull coordinate, from 1                               (1)\n"
     "  --units native   keep the engine's units; by default nm and kJ/mol become\n"
-    "                   Angstrom and kcal/mol (x10 and /4.184)\n"
+    "                   Angstrom and kcal/mol (lengths x10, energies /4.184)\n"
     "  --step-fs X      the time column counts MD steps of X fs\n"
     "  -o FILE          the file to write, - for standard output                  (FR.txt)\n";
 
