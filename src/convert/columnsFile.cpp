@@ -41,12 +41,17 @@ void ColumnsFile::split(std::string_view text) {
     }
 }
 
+// A row of numbers, where an empty field (a CSV row ending in a comma) is no
+// sign of a header.
 bool ColumnsFile::allNumbers() const {
     double v = 0;
+    bool any = false;
     for (std::string_view f : fields_) {
+        if (f.empty()) continue;
         if (!readNumber(f, v)) return false;
+        any = true;
     }
-    return true;
+    return any;
 }
 
 ColumnsFile::ColumnsFile(const std::string& path, const ColumnChoice& choice) : lines_(path), choice_(choice) {
