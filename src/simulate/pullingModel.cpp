@@ -16,6 +16,11 @@ double Potential::force(double x) const {
     return -(barrier * 2 * (s * s - 1) * 2 * s / halfWidth + tilt);
 }
 
+double Potential::curvature(double x) const {
+    const double s = (x - center) / halfWidth;
+    return barrier * (12 * s * s - 4) / (halfWidth * halfWidth);
+}
+
 double exactPmf(const Potential& u, const Pulling& p, double lambda) {
     const double kT = boltzmannKcalPerMolK * p.temperature;
     const double width = std::sqrt(kT / p.spring);  // thermal width of the spring

@@ -20,6 +20,8 @@ struct Potential {
     double energy(double x) const;
     // -dU/dx, in kcal/mol/Å.
     double force(double x) const;
+    // d2U/dx2, in kcal/mol/Å^2.
+    double curvature(double x) const;
 };
 
 struct Pulling {
@@ -28,7 +30,8 @@ struct Pulling {
     double speed = 20.0;         // Å/ns
     int cycles = 4;              // there-and-back sweeps
     double spring = 20.0;        // kcal/mol/Å^2
-    double timeStepFs = 10.0;    // fs
+    double timeStepFs = 10.0;    // fs, time between two lines of FR.txt
+    int substeps = 1;            // Brownian steps per line, each of timeStepFs / substeps
     double diffusion = 1.0;      // Å^2/ps
     double temperature = 300.0;  // K
     std::uint64_t seed = 1;

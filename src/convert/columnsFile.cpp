@@ -1,0 +1,169 @@
+#include "columnsFile.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "convertError.h"
+
+namespace pullconvert {
+
+namespace {
+
+bool allDigits(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+bool sameWordIgnoringCase(const std::string& a, const char* b) {
+    std::size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
+    }
+    return i == a.size() && b[i] == '\0';
+}
+
+std::string listed(const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& n : names) list += (list.empty() ? "\"" : ", \"") + n + "\"";
+    return list;
+}
+
+}  // namespace
+
+void ColumnsFile::split(std::string_view text) {
+    if (commas_) {
+        splitCommaFields(text, fields_);
+    } else {
+        splitWords(text, fields_);
+    }
+}
+
+// A row of numbers, where an empty field (a CSV row ending in a comma) is no
+// sign of a header.
+bool ColumnsFile::allNumbers() const {
+    double v = 0;
+    bool any = false;
+    for (std::string_view f : fields_) {
+        if (f.empty()) continue;
+        if (!readNumber(f, v)) return false;
+        any = true;
+    }
+    return any;
+}
+
+ColumnsFile::ColumnsFile(const std::string& path, const ColumnChoice& choice) : lines_(path), choice_(choice) {
+    // The '#' lines before the first row, any of which may be the header.
+    std::vector<std::string> comments;
+    std::string_view line;
+    while (lines_.next(line)) {
+        const std::string_view text = trimmed(line);
+        if (text.empty()) continue;
+        if (text.front() == '#') {
+            comments.emplace_back(trimmed(text.substr(1)));
+            continue;
+        }
+        commas_ = text.find(',') != std::string_view::npos;
+        split(text);
+        if (!allNumbers()) {
+            plainHeader_ = true;
+            header_.assign(fields_.begin(), fields_.end());
+            count_ = header_.size();
+            chooseColumns();
+            return;
+        }
+        // The first data row; the header is the last comment with as many
+        // names as the row has numbers.
+        count_ = fields_.size();
+        const std::vector<std::string_view> row = fields_;
+        for (auto c = comments.rbegin(); c != comments.rend() && header_.empty(); ++c) {
+            split(*c);
+            if (fields_.size() == count_) header_.assign(fields_.begin(), fields_.end());
+        }
+        fields_ = row;
+        chooseColumns();
+        pending_ = readRow(pendingRecord_);
+        return;
+    }
+    throw InputError(path + ": no rows of numbers");
+}
+
+std::size_t ColumnsFile::resolve(const std::string& choice, const char* option) const {
+    if (allDigits(choice)) {
+        const unsigned long n = choice.size() > 9 ? 0 : std::stoul(choice);
+        if (n < 1 || n > count_) {
+            throw InputError(lines_.path() + ": " + option + " " + choice + ": the file has columns 1 to " +
+                             std::to_string(count_));
+        }
+        return n - 1;
+    }
+    if (header_.empty()) {
+        throw InputError(lines_.path() + ": " + option + " " + choice +
+                         ": the file has no header row naming its columns; give the column by number");
+    }
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < header_.size(); ++i) {
+        if (header_[i] != choice) continue;
+        if (found != 0) {
+            throw InputError(lines_.path() + ": " + option + " " + choice + ": columns " + std::to_string(found) +
+                             " and " + std::to_string(i + 1) + " have that name; give the column by number");
+        }
+        found = i + 1;
+    }
+    if (found == 0) {
+        throw InputError(lines_.path() + ": " + option + " " + choice +
+                         ": no column has that name (the columns: " + listed(header_) + ")");
+    }
+    return found - 1;
+}
+
+void ColumnsFile::chooseColumns() {
+    time_ = resolve(choice_.time, "--time");
+    position_ = resolve(choice_.position, "--position");
+    force_ = resolve(choice_.force, "--force");
+    if (choice_.stepFs == 0 && !header_.empty() && sameWordIgnoringCase(header_[time_], "step")) {
+        throw InputError(lines_.path() + ": the time column \"" + header_[time_] +
+                         "\" counts MD steps: give the MD time step in fs with --step-fs");
+    }
+}
+
+bool ColumnsFile::readRow(Record& r) {
+    if (fields_.size() != count_) {
+        throw InputError(lines_.where() + "the row has " + std::to_string(fields_.size()) + " fields, not " +
+                         std::to_string(count_) + " as " + (header_.empty() ? "the first row" : "the header") +
+                         " (a line cut short?)");
+    }
+    auto column = [&](std::size_t i) {
+        return std::to_string(i + 1) + (header_.empty() ? "" : " (\"" + header_[i] + "\")");
+    };
+    const double t = finiteNumber(fields_[time_], lines_, column(time_));
+    r.position = finiteNumber(fields_[position_], lines_, column(position_));
+    r.force = finiteNumber(fields_[force_], lines_, column(force_));
+    r.time = choice_.stepFs > 0 ? t * choice_.stepFs * 1e-3 : t;
+    const double values[2] = {r.position, r.force};
+    return order_.keep(r.time, values, 2, lines_.where());
+}
+
+bool ColumnsFile::next(Record& r) {
+    if (pending_) {
+        pending_ = false;
+        r = pendingRecord_;
+        return true;
+    }
+    std::string_view line;
+    while (lines_.next(line)) {
+        const std::string_view text = trimmed(line);
+        if (text.empty() || text.front() == '#') continue;
+        split(text);
+        if (plainHeader_ && fields_.size() == header_.size() &&
+            std::equal(fields_.begin(), fields_.end(), header_.begin())) {
+            continue;  // the header again, after a restart
+        }
+        if (readRow(r)) return true;
+    }
+    return false;
+}
+
+}  // namespace pullconvert

@@ -1,0 +1,45 @@
+// A table of numbers in columns separated by blanks or commas (CSV), such as
+// a NAMD Colvars colvars.traj: a header row, plain or after '#', names the
+// columns; other '#' lines are comments, and so is a header repeated inside
+// the file (colvars.traj writes it again after a restart). The columns of
+// the time, the pulling reference and the force on it are chosen by 1-based
+// number or by name; the numbers are taken as they are.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "records.h"
+#include "textLines.h"
+
+namespace pullconvert {
+
+struct ColumnChoice {
+    std::string time, position, force;  // a 1-based number or a header name
+    double stepFs = 0;                  // > 0: the time column counts MD steps of this many fs
+};
+
+class ColumnsFile : public RecordSource {
+public:
+    ColumnsFile(const std::string& path, const ColumnChoice& choice);
+    bool next(Record& r) override;
+    std::string name() const override { return lines_.path(); }
+    bool endsWithoutLineEnd() const { return lines_.endedWithoutLineEnd(); }
+
+private:
+    void split(std::string_view text);
+    bool allNumbers() const;
+    std::size_t resolve(const std::string& choice, const char* option) const;
+    void chooseColumns();
+    bool readRow(Record& r);
+    LineReader lines_;
+    ColumnChoice choice_;
+    bool commas_ = false, plainHeader_ = false, pending_ = false;
+    std::vector<std::string> header_;
+    std::vector<std::string_view> fields_;
+    std::size_t count_ = 0, time_ = 0, position_ = 0, force_ = 0;
+    Record pendingRecord_{};
+    TimeOrder order_;
+};
+
+}  // namespace pullconvert

@@ -1,0 +1,136 @@
+#include "colvarFile.h"
+
+#include <cmath>
+
+#include "convertError.h"
+
+namespace pullconvert {
+
+namespace {
+
+// A bound of a periodic domain as PLUMED prints it: a number, or a multiple
+// of pi ("-pi", "pi", "2pi", "2*pi").
+bool readBound(std::string_view text, double& value) {
+    if (readNumber(text, value)) return true;
+    if (text.size() < 2 || text.substr(text.size() - 2) != "pi") return false;
+    std::string_view factor = text.substr(0, text.size() - 2);
+    if (!factor.empty() && factor.back() == '*') factor.remove_suffix(1);
+    double f = 1;
+    if (factor == "-") {
+        f = -1;
+    } else if (!factor.empty() && factor != "+" && !readNumber(factor, f)) {
+        return false;
+    }
+    value = f * M_PI;
+    return true;
+}
+
+std::string listed(const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& n : names) list += (list.empty() ? "" : " ") + n;
+    return list;
+}
+
+}  // namespace
+
+ColvarFile::ColvarFile(const std::string& path, const std::string& arg, const std::string& bias, bool lengths)
+    : lines_(path), arg_(arg), bias_(bias), lengths_(lengths) {}
+
+void ColvarFile::readFields(const std::vector<std::string_view>& words) {
+    // words: "#!", "FIELDS", names...
+    if (words.size() < 3) throw InputError(lines_.where() + "the #! FIELDS line names no fields");
+    fields_.assign(words.begin() + 2, words.end());
+    if (fields_.front() != "time") {
+        throw InputError(lines_.where() + "the #! FIELDS line does not start with the time, but with \"" +
+                         fields_.front() + "\"");
+    }
+    time_ = 0;
+    const std::string print = "; PRINT ARG=" + arg_ + "," + bias_ + ".* prints it)";
+    value_ = fieldIndex(arg_, " (the collective variable given with --arg)");
+    centre_ = fieldIndex(bias_ + "." + arg_ + "_cntr", " (the centre of the MOVINGRESTRAINT given with --bias" + print);
+    kappa_ = fieldIndex(bias_ + "." + arg_ + "_kappa", " (the spring constant of the MOVINGRESTRAINT" + print);
+}
+
+std::size_t ColvarFile::fieldIndex(const std::string& field, const std::string& hint) const {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        if (fields_[i] == field) return i;
+    }
+    throw InputError(lines_.where() + "no field \"" + field + "\"" + hint + "; the fields are: " + listed(fields_));
+}
+
+void ColvarFile::readSet(const std::vector<std::string_view>& words) {
+    // words: "#!", "SET", name, value
+    if (words.size() != 4) {
+        throw InputError(lines_.where() + "a #! SET line holds a name and a value, as in #! SET min_phi -pi");
+    }
+    const bool isMin = words[2] == "min_" + arg_;
+    const bool isMax = words[2] == "max_" + arg_;
+    if (!isMin && !isMax) return;
+    double bound = 0;
+    if (!readBound(words[3], bound)) {
+        throw InputError(lines_.where() + "the bound \"" + std::string(words[3]) + "\" of " + std::string(words[2]) +
+                         " is neither a number nor a multiple of pi");
+    }
+    (isMin ? min_ : max_) = bound;
+    (isMin ? haveMin_ : haveMax_) = true;
+    periodic_ = haveMin_ && haveMax_;
+    if (periodic_ && !(max_ > min_)) {
+        throw InputError(lines_.where() + "the domain of " + arg_ + " is empty: max_ must lie above min_");
+    }
+    if (periodic_ && lengths_) {
+        throw InputError(lines_.where() + arg_ +
+                         " is periodic, so its values are not lengths in nm; convert it with --units native");
+    }
+}
+
+// centre - arg; for a periodic variable the nearest image, in
+// [-period/2, period/2).
+double ColvarFile::difference(double centre, double arg) const {
+    const double d = centre - arg;
+    if (!periodic_) return d;
+    const double period = max_ - min_;
+    return d - period * std::floor(d / period + 0.5);
+}
+
+bool ColvarFile::next(Record& r) {
+    std::string_view line;
+    while (lines_.next(line)) {
+        splitWords(line, words_);
+        if (words_.empty()) continue;
+        if (words_[0] == "#!") {
+            if (words_.size() >= 2 && words_[1] == "FIELDS") {
+                readFields(words_);
+            } else if (words_.size() >= 2 && words_[1] == "SET") {
+                readSet(words_);
+            }
+            continue;
+        }
+        if (words_[0].front() == '#') continue;
+        if (fields_.empty()) {
+            throw InputError(lines_.where() +
+                             "data before the #! FIELDS line that names the columns: is this a "
+                             "COLVAR file?");
+        }
+        if (words_.size() != fields_.size()) {
+            throw InputError(lines_.where() + "the row has " + std::to_string(words_.size()) +
+                             " fields, but #! FIELDS names " + std::to_string(fields_.size()) + " (a line cut short?)");
+        }
+        const double time = finiteNumber(words_[time_], lines_, "time");
+        const double arg = finiteNumber(words_[value_], lines_, arg_);
+        const double centre = finiteNumber(words_[centre_], lines_, fields_[centre_]);
+        const double kappa = finiteNumber(words_[kappa_], lines_, fields_[kappa_]);
+        const double values[3] = {arg, centre, kappa};
+        if (!order_.keep(time, values, 3, lines_.where())) continue;
+        // A periodic centre may be printed wrapped into its domain; lambda
+        // follows it continuously.
+        unwrappedCentre_ = started_ ? unwrappedCentre_ + difference(centre, lastCentre_) : centre;
+        lastCentre_ = centre;
+        started_ = true;
+        r = {time, unwrappedCentre_, kappa * difference(centre, arg)};
+        return true;
+    }
+    if (fields_.empty()) throw InputError(lines_.path() + ": no #! FIELDS line: not a COLVAR file");
+    return false;
+}
+
+}  // namespace pullconvert

@@ -1,0 +1,100 @@
+#include "outputFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "convertError.h"
+
+namespace pullconvert {
+
+namespace {
+
+// The temporary's name for the signal handler, which may only call
+// async-signal-safe functions.
+char pendingTemporary[4096];
+
+void removeTemporaryAndStop(int number) {
+    if (pendingTemporary[0] != '\0') ::unlink(pendingTemporary);
+    std::signal(number, SIG_DFL);
+    std::raise(number);
+}
+
+const int stoppingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+OutputFile::OutputFile(const std::string& path) : path_(path) {
+    if (path == "-") {
+        stream_ = stdout;
+        return;
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (base.empty()) throw UsageError("-o " + path + ": a file name is needed, not a folder");
+    temporary_ = folderOf(path) + "/." + base + ".XXXXXX";
+    if (temporary_.size() >= sizeof pendingTemporary) throw UsageError("-o " + path + ": the path is too long");
+    const int fd = ::mkstemp(temporary_.data());
+    if (fd < 0) {
+        const int error = errno;
+        temporary_.clear();
+        throw InputError("cannot create a file in " + folderOf(path) + " for " + path + ": " + std::strerror(error));
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    std::memcpy(pendingTemporary, temporary_.c_str(), temporary_.size() + 1);
+    // A signal the caller ignores (a job started with nohup or in the
+    // background) stays ignored.
+    for (int s : stoppingSignals) {
+        if (std::signal(s, removeTemporaryAndStop) == SIG_IGN) std::signal(s, SIG_IGN);
+    }
+    stream_ = ::fdopen(fd, "w");
+    if (!stream_) {
+        ::close(fd);
+        throw InputError("cannot write " + path + ": " + std::strerror(errno));
+    }
+}
+
+OutputFile::~OutputFile() {
+    if (isStandardOutput() || committed_) return;
+    if (stream_) std::fclose(stream_);
+    ::unlink(temporary_.c_str());
+    pendingTemporary[0] = '\0';
+}
+
+void OutputFile::commit() {
+    if (isStandardOutput()) {
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            throw InputError(std::string("cannot write to standard output: ") + std::strerror(errno));
+        }
+        return;
+    }
+    // On the disk before the rename, so that a crash cannot leave an empty
+    // FR.txt in place of the old one; a file system without fsync is fine.
+    const bool written =
+        std::fflush(stream_) == 0 && std::ferror(stream_) == 0 && (::fsync(fileno(stream_)) == 0 || errno == EINVAL);
+    const int error = errno;
+    const bool closed = std::fclose(stream_) == 0;
+    stream_ = nullptr;
+    if (!written || !closed) throw InputError("cannot write " + path_ + ": " + std::strerror(written ? errno : error));
+    if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+        throw InputError("cannot rename " + temporary_ + " to " + path_ + ": " + std::strerror(errno));
+    }
+    committed_ = true;
+    pendingTemporary[0] = '\0';
+    for (int s : stoppingSignals) {
+        if (std::signal(s, SIG_DFL) == SIG_IGN) std::signal(s, SIG_IGN);
+    }
+}
+
+}  // namespace pullconvert

@@ -1,0 +1,54 @@
+// Reading the text of an engine's output: whole lines of any file (a pipe
+// included) in large blocks, the words of a line, and numbers as C's strtod
+// reads them in the "C" locale, with the line number for every message.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pullconvert {
+
+class LineReader {
+public:
+    explicit LineReader(std::string path);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // The next line without its line end (LF or CR LF); false at the end of
+    // the file. The view lasts until the next call.
+    bool next(std::string_view& line);
+    long long lineNumber() const { return lineNumber_; }
+    const std::string& path() const { return path_; }
+    // Whether the file's last line ended without a line end (a file cut short
+    // while it was written looks like that); known once next() returned false.
+    bool endedWithoutLineEnd() const { return unterminated_; }
+    // "FILE: line N: " for messages.
+    std::string where() const;
+
+private:
+    bool fill();
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    std::vector<char> buffer_;
+    std::size_t start_ = 0, end_ = 0;
+    bool atEnd_ = false, unterminated_ = false;
+    long long lineNumber_ = 0;
+};
+
+// Words separated by blanks and tabs.
+void splitWords(std::string_view line, std::vector<std::string_view>& words);
+// Fields separated by commas, each without its surrounding blanks and quotes.
+void splitCommaFields(std::string_view line, std::vector<std::string_view>& fields);
+// The line without blanks at either end.
+std::string_view trimmed(std::string_view text);
+
+// The whole field as one number (decimal or exponent form, '+' allowed).
+bool readNumber(std::string_view field, double& value);
+// As readNumber, but a field that is no finite number is an InputError
+// naming the place and the column.
+double finiteNumber(std::string_view field, const LineReader& at, const std::string& column);
+
+}  // namespace pullconvert

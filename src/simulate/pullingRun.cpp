@@ -1,0 +1,76 @@
+#include "pullingRun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace pullsim {
+
+double stiffestRelaxationTimeFs(const Potential& u, const Pulling& p) {
+    // U'' grows with the distance from the barrier, so its largest value in
+    // the range is at one of the ends.
+    const double steepest = std::max({0.0, u.curvature(p.from), u.curvature(p.to)});
+    const double kT = boltzmannKcalPerMolK * p.temperature;
+    return kT / (p.diffusion * (p.spring + steepest)) * 1e3;
+}
+
+double lambdaStep(const Pulling& p) {
+    return p.speed * 1e-6 * p.timeStepFs;
+}
+
+double lineCount(const Pulling& p) {
+    return 2.0 * p.cycles * std::ceil((p.to - p.from) / lambdaStep(p));
+}
+
+long long runPulling(const Potential& u, const Pulling& p, RunSink& sink) {
+    const double kT = boltzmannKcalPerMolK * p.temperature;
+    const double dtPs = p.timeStepFs * 1e-3;
+    const double stepLambda = lambdaStep(p);
+    // First-order (Euler-Maruyama) steps of length h; x relaxes in the spring
+    // over tau, and the step overstates the effective diffusion by about
+    // h / (2 tau), which the substeps make small.
+    const double h = dtPs / p.substeps;
+    const double mobility = p.diffusion * h / kT;         // Å per (kcal/mol/Å)
+    const double noise = std::sqrt(2 * p.diffusion * h);  // Å
+    Gaussian gauss(p.seed);
+    double lambda = p.from;
+    double x = p.from;
+    double work = 0;
+    long long lines = 0;
+    for (int sweep = 0; sweep < 2 * p.cycles; ++sweep) {
+        const double target = sweep % 2 == 0 ? p.to : p.from;
+        const double direction = sweep % 2 == 0 ? 1.0 : -1.0;
+        while (direction * (target - lambda) > 1e-12) {
+            const double next =
+                direction > 0 ? std::min(target, lambda + stepLambda) : std::max(target, lambda - stepLambda);
+            sink.record({lines, lambda, x, p.spring * (lambda - x), work});
+            // Lambda moves in equal parts over the substeps; the spring force
+            // on the pulling point at the start of each part times that part
+            // is its work, so the line's force is their mean.
+            double forceSum = 0;
+            for (int s = 0; s < p.substeps; ++s) {
+                const double at = s == 0 ? lambda : lambda + (next - lambda) * s / p.substeps;
+                const double springForce = p.spring * (at - x);
+                forceSum += springForce;
+                x += mobility * (u.force(x) + springForce) + noise * gauss.next();
+            }
+            if (!(std::fabs(x) < 1e7)) {
+                char stepFs[32];
+                std::snprintf(stepFs, sizeof stepFs, "%.6g", h * 1e3);
+                throw Divergence("the Brownian dynamics diverged at line " + std::to_string(lines + 1) +
+                                 " (x ran away): the landscape is too steep for a step of " + stepFs +
+                                 " fs; use more --substeps or a shorter --timestep");
+            }
+            const double force = forceSum / p.substeps;
+            sink.line({lambda, next, force});
+            work += (next - lambda) * force;
+            lambda = next;
+            ++lines;
+        }
+    }
+    sink.record({lines, lambda, x, p.spring * (lambda - x), work});
+    return lines;
+}
+
+}  // namespace pullsim

@@ -1,0 +1,215 @@
+#include "simulatorOptions.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "pullingRun.h"
+
+namespace pullsim {
+
+const char* const usage =
+    "usage: pulldist-simulate [options]\n"
+    "Brownian dynamics of a coordinate x in a tilted double well, pulled by a harmonic\n"
+    "spring whose centre lambda moves at constant speed from --from to --to and back.\n"
+    "Writes FR.txt (group 1 at +lambda/2, group 2 at -lambda/2, forces +-k(lambda - x)),\n"
+    "exactPMF.txt (the PMF of lambda by quadrature) and answers.txt for pulldist.\n"
+    "\n"
+    "  --from A          start and return point of lambda, Angstrom        (2.5)\n"
+    "  --to A            turning point of lambda, Angstrom                 (7.5)\n"
+    "  --speed V         pulling speed, Angstrom/ns                        (20)\n"
+    "  --cycles N        there-and-back sweeps                             (4)\n"
+    "  --spring K        spring constant, kcal/mol/Angstrom^2              (20)\n"
+    "  --timestep T      time between two lines of FR.txt, fs              (10)\n"
+    "  --substeps N      Brownian steps of T/N fs per line                 (1)\n"
+    "  --diffusion D     diffusion coefficient of x, Angstrom^2/ps         (1)\n"
+    "  --temperature T   temperature, K                                    (300)\n"
+    "  --barrier E       barrier height of the double well, kcal/mol       (2)\n"
+    "  --center C        barrier position, Angstrom                        (5)\n"
+    "  --half-width W    distance of each well from the barrier, Angstrom  (1.5)\n"
+    "  --tilt S          tilt of the potential, kcal/mol/Angstrom          (0.3)\n"
+    "  --bins N          position bins written into answers.txt            (25)\n"
+    "  --seed S          random seed, 0 to 18446744073709551615            (1)\n"
+    "  --format F        also write the run as an MD engine does: gromacs\n"
+    "                    (pullx.xvg, pullf.xvg), plumed (COLVAR) or columns\n"
+    "                    (columns.dat); may be given more than once\n"
+    "  --dir PATH        folder to write into                              (.)\n"
+    "\n"
+    "--barrier 0 gives a flat (--tilt 0) or uniformly tilted landscape, whose PMF is\n"
+    "tilt * (lambda - from) and whose friction on lambda is kT/D everywhere.\n"
+    "The Brownian step T/N must be below the relaxation time kT/(D (k + U'')) of x,\n"
+    "U'' the steepest curvature of the landscape between --from and --to.\n";
+
+namespace {
+
+// Positions are written as lambda/2 with six decimals, so a step of lambda
+// shorter than two millionths of an Angstrom can be written with zero length.
+constexpr double shortestLambdaStep = 2e-6;  // Å
+constexpr double farthestPosition = 1e6;     // Å
+constexpr double mostLines = 1e10;           // some 600 GB of FR.txt
+constexpr double mostBrownianSteps = 1e11;
+
+std::string quoted(const char* text) {
+    return std::string("\"") + text + "\"";
+}
+
+std::string shortReal(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", v);
+    return text;
+}
+
+double realValue(const char* option, const char* text) {
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(v)) {
+        throw OptionError(std::string("the value ") + quoted(text) + " of " + option + " is not a finite number");
+    }
+    return v;
+}
+
+// Decimal digits with an optional '+': an integer option never takes a
+// fraction, an exponent or a sign that would have to be cut away.
+std::uint64_t wholeValue(const char* option, const char* text, std::uint64_t least, std::uint64_t most) {
+    const char* digit = text + (*text == '+' ? 1 : 0);
+    std::uint64_t v = 0;
+    bool fits = *digit != '\0';
+    for (; *digit != '\0' && fits; ++digit) {
+        if (*digit < '0' || *digit > '9') {
+            fits = false;
+        } else {
+            const unsigned d = static_cast<unsigned>(*digit - '0');
+            fits = v <= (UINT64_MAX - d) / 10;
+            v = v * 10 + d;
+        }
+    }
+    if (!fits || v < least || v > most) {
+        throw OptionError(std::string("the value ") + quoted(text) + " of " + option + " is not a whole number from " +
+                          std::to_string(least) + " to " + std::to_string(most));
+    }
+    return v;
+}
+
+void requireAbove(const char* option, double v, double least) {
+    if (!(v > least))
+        throw OptionError(std::string(option) + " must be above " + shortReal(least) + ", not " + shortReal(v));
+}
+
+void checkPulling(const Settings& s) {
+    const Pulling& p = s.pulling;
+    for (const auto& [option, v] : {std::pair{"--from", p.from}, std::pair{"--to", p.to}}) {
+        if (std::fabs(v) > farthestPosition) {
+            throw OptionError(std::string(option) + " must lie within " + shortReal(farthestPosition) +
+                              " Angstrom of 0, not " + shortReal(v));
+        }
+    }
+    if (!(p.to > p.from)) throw OptionError("--to must lie above --from");
+    requireAbove("--speed", p.speed, 0);
+    requireAbove("--spring", p.spring, 0);
+    requireAbove("--timestep", p.timeStepFs, 0);
+    requireAbove("--diffusion", p.diffusion, 0);
+    requireAbove("--temperature", p.temperature, 0);
+    requireAbove("--half-width", s.potential.halfWidth, 0);
+    if (!(s.potential.barrier >= 0)) {
+        throw OptionError("--barrier must be 0 or above (a negative barrier has no bound state), not " +
+                          shortReal(s.potential.barrier));
+    }
+    const double step = lambdaStep(p);
+    if (!(step >= shortestLambdaStep)) {
+        throw OptionError("--speed " + shortReal(p.speed) + " and --timestep " + shortReal(p.timeStepFs) +
+                          " move lambda by " + shortReal(step) +
+                          " Angstrom per line; FR.txt writes positions to 6 "
+                          "decimals, so a step below " +
+                          shortReal(shortestLambdaStep) + " Angstrom would be written with zero length");
+    }
+    const double lines = lineCount(p);
+    if (!(lines <= mostLines)) {
+        throw OptionError("--cycles, --from, --to, --speed and --timestep ask for " + shortReal(lines) +
+                          " lines of FR.txt, more than the " + shortReal(mostLines) + " this program writes");
+    }
+    if (!(lines * p.substeps <= mostBrownianSteps)) {
+        throw OptionError("--substeps " + std::to_string(p.substeps) + " asks for " + shortReal(lines * p.substeps) +
+                          " Brownian steps, more than the " + shortReal(mostBrownianSteps) + " this program takes");
+    }
+    const double tau = stiffestRelaxationTimeFs(s.potential, p);
+    const double h = p.timeStepFs / p.substeps;
+    if (!(h < tau)) {
+        const double fewest = std::floor(p.timeStepFs / tau) + 1;
+        throw OptionError("--timestep " + shortReal(p.timeStepFs) + " with --substeps " + std::to_string(p.substeps) +
+                          " gives Brownian steps of " + shortReal(h) +
+                          " fs, not below the relaxation time kT/(D (k + U'')) = " + shortReal(tau) +
+                          " fs of x in the spring and the steepest part of the landscape (from --diffusion, --spring, "
+                          "--temperature and the potential): a first-order step that long is wrong or unstable; use "
+                          "--substeps " +
+                          shortReal(fewest) + " or more");
+    }
+}
+
+EngineFormat formatValue(const char* text) {
+    if (std::strcmp(text, "gromacs") == 0) return EngineFormat::gromacs;
+    if (std::strcmp(text, "plumed") == 0) return EngineFormat::plumed;
+    if (std::strcmp(text, "columns") == 0) return EngineFormat::columns;
+    throw OptionError(std::string("the value ") + quoted(text) + " of --format is none of gromacs, plumed, columns");
+}
+
+}  // namespace
+
+Settings parseOptions(int argc, const char* const* argv) {
+    Settings s;
+    Pulling& p = s.pulling;
+    Potential& u = s.potential;
+    // The options that set a real parameter of the model.
+    const struct {
+        const char* name;
+        double* field;
+    } reals[] = {{"--from", &p.from},
+                 {"--to", &p.to},
+                 {"--speed", &p.speed},
+                 {"--spring", &p.spring},
+                 {"--timestep", &p.timeStepFs},
+                 {"--diffusion", &p.diffusion},
+                 {"--temperature", &p.temperature},
+                 {"--barrier", &u.barrier},
+                 {"--center", &u.center},
+                 {"--half-width", &u.halfWidth},
+                 {"--tilt", &u.tilt}};
+    constexpr std::uint64_t intMax = 2147483647;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            s.help = true;
+            return s;
+        }
+        if (i + 1 >= argc) throw OptionError("the option " + option + " needs a value");
+        const char* value = argv[++i];
+        bool known = false;
+        for (const auto& real : reals) {
+            if (option == real.name) {
+                *real.field = realValue(real.name, value);
+                known = true;
+            }
+        }
+        if (known) continue;
+        if (option == "--cycles") {
+            p.cycles = static_cast<int>(wholeValue("--cycles", value, 1, intMax));
+        } else if (option == "--substeps") {
+            p.substeps = static_cast<int>(wholeValue("--substeps", value, 1, intMax));
+        } else if (option == "--bins") {
+            s.bins = static_cast<int>(wholeValue("--bins", value, 1, intMax));
+        } else if (option == "--seed") {
+            p.seed = wholeValue("--seed", value, 0, UINT64_MAX);
+        } else if (option == "--format") {
+            s.formats.push_back(formatValue(value));
+        } else if (option == "--dir") {
+            s.dir = value;
+        } else {
+            throw OptionError("unknown option " + option);
+        }
+    }
+    checkPulling(s);
+    return s;
+}
+
+}  // namespace pullsim

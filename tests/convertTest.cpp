@@ -1,0 +1,381 @@
+// pulldist-convert on hand-written files laid out as each engine writes them:
+// the lines it must write (worked out from the pairing rule: lambda x10, the
+// mean of two neighbouring forces /41.84 for nm and kJ/mol, 15 significant
+// digits), the messages for what a user can get wrong, and that a failed or
+// interrupted conversion leaves the previous FR.txt as it was.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include "mdToolsSupport.h"
+
+namespace {
+
+using namespace mdtools_test;
+
+// "@name" in a command stands for the sample file tests/md-samples/name.
+std::string withSamples(const std::string& arguments) {
+    std::string out;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] != '@') {
+            out += arguments[i];
+            continue;
+        }
+        std::size_t end = arguments.find(' ', i);
+        if (end == std::string::npos) end = arguments.size();
+        out += "\"" + sample(arguments.substr(i + 1, end - i - 1)) + "\"";
+        i = end - 1;
+    }
+    return out;
+}
+
+struct SampleCase {
+    const char* name;
+    const char* arguments;
+    std::vector<const char*> expected;  // sample files whose lines, in order, make the output
+    const char* report;                 // standard error must contain it
+};
+
+const SampleCase sampleCases[] = {
+    {"GROMACS with pull-print-com, coordinate 1",
+     "gromacs --pullx @gromacs-pullx.xvg --pullf @gromacs-pullf.xvg",
+     {"gromacs-coord1.FR.txt"},
+     "time step for pulldist: 100 fs"},
+    {"GROMACS, coordinate 2",
+     "gromacs --pullx @gromacs-pullx.xvg --pullf @gromacs-pullf.xvg --coord 2",
+     {"gromacs-coord2.FR.txt"},
+     "time step for pulldist: 100 fs"},
+    {"GROMACS in its own units",
+     "gromacs --pullx @gromacs-pullx.xvg --pullf @gromacs-pullf.xvg --units native",
+     {"gromacs-native.FR.txt"},
+     "100 fs"},
+    {"GROMACS with pull-nstxout twice pull-nstfout, components, exponents",
+     "gromacs --pullx @strides-pullx.xvg --pullf @strides-pullf.xvg",
+     {"strides.FR.txt"},
+     "time step for pulldist: 40 fs"},
+    {"two GROMACS runs, never paired across",
+     "gromacs --pullx @gromacs-pullx.xvg --pullf @gromacs-pullf.xvg --pullx @strides-pullx.xvg --pullf "
+     "@strides-pullf.xvg",
+     {"gromacs-coord1.FR.txt", "strides.FR.txt"},
+     "different times between records (100 fs, 40 fs)"},
+    {"PLUMED with SET lines and a restart",
+     "plumed @plumed-COLVAR --arg d --bias restraint",
+     {"plumed.FR.txt"},
+     "time step for pulldist: 20 fs"},
+    {"PLUMED, a periodic torsion across pi",
+     "plumed @plumed-torsion-COLVAR --arg phi --bias pull --units native",
+     {"torsion.FR.txt"},
+     "time step for pulldist: 500 fs"},
+    {"two PLUMED files",
+     "plumed @plumed-COLVAR @plumed-COLVAR --arg d --bias restraint",
+     {"plumed.FR.txt", "plumed.FR.txt"},
+     "time step for pulldist: 20 fs"},
+    {"colvars.traj with a restart, steps of 2 fs",
+     "columns @colvars.traj --time step --position x0_d --force fa_d --step-fs 2",
+     {"colvars.FR.txt"},
+     "time step for pulldist: 200 fs"},
+    {"CSV with CR LF, quoted names and a repeated header",
+     "columns @pull.csv --time 1 --position 2 --force 3",
+     {"csv.FR.txt"},
+     "time step for pulldist: 500 fs"},
+    {"CSV by header names",
+     "columns @pull.csv --time time_ps --position lambda_A --force force_kcal_per_mol_A",
+     {"csv.FR.txt"},
+     "500 fs"},
+};
+
+TEST(Convert, SampleFilesGiveTheirLines) {
+    for (const SampleCase& c : sampleCases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        const Outcome o = run(folder.path(), convertProgram() + " " + withSamples(c.arguments));
+        ASSERT_EQ(o.status, 0) << o.err;
+        std::string expected;
+        for (const char* part : c.expected) expected += readText(sample(part));
+        EXPECT_EQ(readText(folder / "FR.txt"), expected);
+        EXPECT_NE(o.err.find(c.report), std::string::npos) << o.err;
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"FR.txt"}) << "a temporary was left";
+    }
+}
+
+TEST(Convert, WritesWhereMinusOSays) {
+    Folder folder;
+    const std::string convert = convertProgram() + " " + withSamples("plumed @plumed-COLVAR --arg d --bias restraint");
+    Outcome o = run(folder.path(), convert + " -o -");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, readText(sample("plumed.FR.txt")));
+    EXPECT_TRUE(folder.entries().empty());
+    ASSERT_EQ(::mkdir((folder / "run").c_str(), 0755), 0);
+    o = run(folder.path(), convert + " -o run/pulled.txt");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(readText(folder / "run/pulled.txt"), readText(sample("plumed.FR.txt")));
+    EXPECT_EQ(o.out, "");
+}
+
+// Records whose lambda does not change (a slow pull printed with few digits)
+// make lines of zero length; they are written, and counted in a warning.
+TEST(Convert, WarnsOfLinesWithoutMotion) {
+    Folder folder;
+    writeText(folder / "slow.dat", "0 1.0 2\n1 1.0 3\n2 1.1 3\n3 1.1 2\n4 1.2 2\n");
+    const Outcome o = run(folder.path(), convertProgram() + " columns slow.dat --time 1 --position 2 --force 3");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(readText(folder / "FR.txt"), "1 1 2.5 0 0 0\n1 1.1 3 0 0 0\n1.1 1.1 2.5 0 0 0\n1.1 1.2 2 0 0 0\n");
+    EXPECT_NE(o.err.find("warning: slow.dat: 2 lines (the first is line 1 of this input) have x1 = x2"),
+              std::string::npos)
+        << o.err;
+}
+
+// Headers for small GROMACS files: pullx with the reference value, pullf.
+const std::string pullx = "# pull output\n@    title \"Pull COM\"\n@ s0 legend \"1\"\n@ s1 legend \"1 ref\"\n";
+const std::string pullf = "@    title \"Pull force\"\n@ s0 legend \"1\"\n";
+const std::string colvarFields = "#! FIELDS time d r.bias r.force2 r.d_cntr r.d_work r.d_kappa r.work\n";
+
+struct ErrorCase {
+    const char* name;
+    std::vector<std::pair<const char*, std::string>> files;  // written into the folder first
+    const char* arguments;
+    int status;
+    std::vector<const char*> messages;  // standard error must contain each
+};
+
+const ErrorCase errorCases[] = {
+    {"no reference column",
+     {{"x.xvg", "@ s0 legend \"1\"\n0\t2.5\n0.1\t2.6\n"}, {"f.xvg", pullf + "0\t1\n0.1\t2\n"}},
+     "gromacs --pullx x.xvg --pullf f.xvg",
+     1,
+     {"x.xvg: no column has the legend \"1 ref\" (its legends: \"1\")", "pull-print-ref-value = yes"}},
+    {"no such coordinate",
+     {{"x.xvg", pullx + "0\t2.5\t2.5\n0.1\t2.6\t2.6\n"}, {"f.xvg", pullf + "0\t1\n0.1\t2\n"}},
+     "gromacs --pullx x.xvg --pullf f.xvg --coord 2",
+     1,
+     {"no column has the legend \"2 ref\""}},
+    {"a legend that does not parse",
+     {{"x.xvg", "@ s0 legend \"1\"\n@ s1 legend \"1 ref\n0\t2.5\t2.5\n"}, {"f.xvg", pullf + "0\t1\n"}},
+     "gromacs --pullx x.xvg --pullf f.xvg",
+     1,
+     {"x.xvg: line 2: the legend line", "does not parse"}},
+    {"a field that is no number",
+     {{"x.xvg", pullx + "0\t2.5\t2.5\n0.1\t2.6\t2.6\n0.2\t2.7\t2.7\n"}, {"f.xvg", pullf + "0\t1\n0.1\t-1.2.3\n"}},
+     "gromacs --pullx x.xvg --pullf f.xvg",
+     1,
+     {"f.xvg: line 4: the field \"-1.2.3\" of column 2 (\"1\") is not a number"}},
+    {"a value that is not finite",
+     {{"x.xvg", pullx + "0\t2.5\t2.5\n0.1\tnan\tnan\n"}, {"f.xvg", pullf + "0\t1\n0.1\t2\n"}},
+     "gromacs --pullx x.xvg --pullf f.xvg",
+     1,
+     {"x.xvg: line 6: the field \"nan\"", "is not a finite number"}},
+    {"a row cut short",
+     {{"x.xvg", pullx + "0\t2.5\t2.5\n0.1\t2.6\n"}, {"f.xvg", pullf + "0\t1\n0.1\t2\n"}},
+     "gromacs --pullx x.xvg --pullf f.xvg",
+     1,
+     {"x.xvg: line 6: the row has 2 fields, but the legends name a time and 2 columns"}},
+    {"files of unequal length",
+     {{"x.xvg", pullx + "0\t2.5\t2.5\n0.1\t2.6\t2.6\n0.2\t2.7\t2.7\n0.3\t2.8\t2.8\n"},
+      {"f.xvg", pullf + "0\t1\n0.1\t2\n"}},
+     "gromacs --pullx x.xvg --pullf f.xvg",
+     1,
+     {"x.xvg and f.xvg end at different times", "x.xvg: 4 records from 0 ps to 0.3 ps",
+      "f.xvg: 2 records from 0 ps to 0.1 ps"}},
+    {"no common time",
+     {{"x.xvg", pullx + "0.01\t2.5\t2.5\n0.03\t2.6\t2.6\n"}, {"f.xvg", pullf + "0.02\t1\n0.04\t2\n"}},
+     "gromacs --pullx x.xvg --pullf f.xvg",
+     1,
+     {"x.xvg and f.xvg have no time in common"}},
+    {"a time that goes back",
+     {{"x.xvg", pullx + "0\t2.5\t2.5\n0.1\t2.6\t2.6\n0.05\t2.7\t2.7\n"}, {"f.xvg", pullf + "0\t1\n0.1\t2\n0.05\t3\n"}},
+     "gromacs --pullx x.xvg --pullf f.xvg",
+     1,
+     {"x.xvg: line 7: the time goes back from 0.1 to 0.05"}},
+    {"a missing file",
+     {{"f.xvg", pullf + "0\t1\n"}},
+     "gromacs --pullx nothere.xvg --pullf f.xvg",
+     1,
+     {"cannot open nothere.xvg: No such file or directory"}},
+    {"a COLVAR without the spring constant",
+     {{"COLVAR", "#! FIELDS time d r.bias r.d_cntr\n 0 0.25 0 0.25\n"}},
+     "plumed COLVAR --arg d --bias r",
+     1,
+     {"COLVAR: line 1: no field \"r.d_kappa\"", "PRINT ARG=d,r.* prints it", "the fields are: time d r.bias r.d_cntr"}},
+    {"a COLVAR of another argument",
+     {{"COLVAR", colvarFields + " 0 0.25 0 0 0.25 0 8368 0\n"}},
+     "plumed COLVAR --arg dist --bias r",
+     1,
+     {"no field \"dist\" (the collective variable given with --arg)"}},
+    {"a COLVAR without FIELDS",
+     {{"COLVAR", " 0 0.25 0 0 0.25 0 8368 0\n"}},
+     "plumed COLVAR --arg d --bias r",
+     1,
+     {"COLVAR: line 1: data before the #! FIELDS line"}},
+    {"FIELDS that do not start with the time",
+     {{"COLVAR", "#! FIELDS d r.d_cntr r.d_kappa\n 0.25 0.25 8368\n"}},
+     "plumed COLVAR --arg d --bias r",
+     1,
+     {"COLVAR: line 1: the #! FIELDS line does not start with the time"}},
+    {"a SET line with a bound that is no number",
+     {{"COLVAR", colvarFields + "#! SET min_d -half\n 0 0.25 0 0 0.25 0 8368 0\n"}},
+     "plumed COLVAR --arg d --bias r",
+     1,
+     {"COLVAR: line 2: the bound \"-half\" of min_d is neither a number nor a multiple of pi"}},
+    {"a periodic variable taken as nm",
+     {{"COLVAR", colvarFields + "#! SET min_d -pi\n#! SET max_d pi\n 0 0.25 0 0 0.25 0 8368 0\n"}},
+     "plumed COLVAR --arg d --bias r",
+     1,
+     {"d is periodic, so its values are not lengths in nm; convert it with --units native"}},
+    {"a time that repeats with other values",
+     {{"COLVAR", colvarFields + " 0 0.25 0 0 0.25 0 8368 0\n 0.02 0.26 0 0 0.251 0 8368 0\n"
+                                " 0.02 0.27 0 0 0.251 0 8368 0\n"}},
+     "plumed COLVAR --arg d --bias r",
+     1,
+     {"COLVAR: line 4: the time 0.02 repeats with other values"}},
+    {"a single record",
+     {{"COLVAR", colvarFields + " 0 0.25 0 0 0.25 0 8368 0\n"}},
+     "plumed COLVAR --arg d --bias r",
+     1,
+     {"COLVAR: only one record"}},
+    {"a column name that the header lacks",
+     {{"t.dat", "# time lambda force\n0 1 2\n1 2 3\n"}},
+     "columns t.dat --time time --position centre --force force",
+     1,
+     {"t.dat: --position centre: no column has that name (the columns: \"time\", \"lambda\", \"force\")"}},
+    {"a column name without a header",
+     {{"t.dat", "0 1 2\n1 2 3\n"}},
+     "columns t.dat --time 1 --position lambda --force 3",
+     1,
+     {"t.dat: --position lambda: the file has no header row naming its columns"}},
+    {"a column number beyond the row",
+     {{"t.dat", "0 1 2\n1 2 3\n"}},
+     "columns t.dat --time 1 --position 2 --force 4",
+     1,
+     {"t.dat: --force 4: the file has columns 1 to 3"}},
+    {"a step column without the MD time step",
+     {{"colvars.traj", "#       step    d    x0_d    fa_d\n 0 1 1 0\n 100 1.1 1.01 0.5\n"}},
+     "columns colvars.traj --time step --position x0_d --force fa_d",
+     1,
+     {"the time column \"step\" counts MD steps: give the MD time step in fs with --step-fs"}},
+    {"a word among the numbers",
+     {{"t.csv", "time,lambda,force\n0,1,2\n1,2,3\n2,abc,4\n"}},
+     "columns t.csv --time 1 --position 2 --force 3",
+     1,
+     {"t.csv: line 4: the field \"abc\" of column 2 (\"lambda\") is not a number"}},
+    {"an empty field where a number belongs",
+     {{"t.csv", "0,1.0,2,\n1,1.1,,\n"}},
+     "columns t.csv --time 1 --position 2 --force 3",
+     1,
+     {"t.csv: line 2: the field \"\" of column 3 is not a number"}},
+    {"no sub-command", {}, "", 2, {"a sub-command is needed", "usage: pulldist-convert gromacs"}},
+    {"an engine it does not know", {}, "lammps log.lammps", 2, {"unknown sub-command \"lammps\""}},
+    {"a pullx without its pullf",
+     {},
+     "gromacs --pullx a.xvg --pullf b.xvg --pullx c.xvg",
+     2,
+     {"gromacs needs one --pullf for each --pullx (given: 2 --pullx, 1 --pullf)"}},
+    {"a file given without --pullx", {}, "gromacs pullx.xvg", 2, {"gromacs takes its files with --pullx and --pullf"}},
+    {"coordinate 0",
+     {},
+     "gromacs --pullx a.xvg --pullf b.xvg --coord 0",
+     2,
+     {"the value \"0\" of --coord is not a pull coordinate number"}},
+    {"units other than native",
+     {},
+     "plumed COLVAR --arg d --bias r --units si",
+     2,
+     {"the value \"si\" of --units is not \"native\""}},
+    {"an option of another sub-command",
+     {},
+     "gromacs --pullx a.xvg --pullf b.xvg --arg d",
+     2,
+     {"--arg is not an option of gromacs"}},
+    {"columns without --force", {}, "columns t.dat --time 1 --position 2", 2, {"columns needs --force COL"}},
+    {"plumed without --bias", {}, "plumed COLVAR --arg d", 2, {"plumed needs --bias"}},
+    {"an option given twice",
+     {},
+     "plumed COLVAR --arg d --bias r -o a.txt -o b.txt",
+     2,
+     {"the option -o is given twice"}},
+    {"a step of no time",
+     {},
+     "columns t.dat --time 1 --position 2 --force 3 --step-fs 0",
+     2,
+     {"the value \"0\" of --step-fs is not a time step in fs above 0"}},
+    {"an output that is an input",
+     {},
+     "columns FR.txt --time 1 --position 2 --force 3",
+     2,
+     {"-o FR.txt is the input FR.txt: the conversion would overwrite it"}},
+    {"an output in a missing folder",
+     {{"t.dat", "0 1 2\n1 2 3\n"}},
+     "columns t.dat --time 1 --position 2 --force 3 -o nowhere/FR.txt",
+     1,
+     {"cannot create a file in nowhere for nowhere/FR.txt"}},
+};
+
+TEST(Convert, RefusesWhatItCannotConvert) {
+    const std::string previous = "1 2 3 0 0 0\n";
+    for (const ErrorCase& c : errorCases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        writeText(folder / "FR.txt", previous);
+        std::vector<std::string> names{"FR.txt"};
+        for (const auto& [name, text] : c.files) {
+            writeText(folder / name, text);
+            names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        const Outcome o = run(folder.path(), convertProgram() + " " + c.arguments);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        for (const char* m : c.messages)
+            EXPECT_NE(o.err.find(m), std::string::npos) << "missing: " << m << "\n" << o.err;
+        EXPECT_EQ(readText(folder / "FR.txt"), previous) << "the previous FR.txt changed";
+        EXPECT_EQ(folder.entries(), names) << "a file was left behind";
+    }
+}
+
+// A conversion stopped by a signal while it reads (here from a pipe that is
+// still being written) removes its temporary and leaves FR.txt alone.
+TEST(Convert, StoppedBySignalLeavesNothingHalfWritten) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        Folder folder;
+        const std::string previous = "1 2 3 0 0 0\n";
+        writeText(folder / "FR.txt", previous);
+        ASSERT_EQ(::mkfifo((folder / "pull.dat").c_str(), 0600), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // As a user's shell starts it, whatever the test runner ignores.
+            for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
+            if (::chdir(folder.path().c_str()) != 0 || !std::freopen("/dev/null", "w", stderr)) ::_exit(99);
+            ::execl(PULLDIST_CONVERT_EXE, PULLDIST_CONVERT_EXE, "columns", "pull.dat", "--time", "1", "--position", "2",
+                    "--force", "3", static_cast<char*>(nullptr));
+            ::_exit(98);
+        }
+        std::FILE* pipe = std::fopen((folder / "pull.dat").c_str(), "w");
+        ASSERT_NE(pipe, nullptr);
+        for (int i = 0; i < 20000; ++i) std::fprintf(pipe, "%d %g %g\n", i, 2.5 + i * 1e-4, 0.5);
+        std::fflush(pipe);
+        // Its temporary exists by now; wait until the rows are read into it.
+        bool temporary = false;
+        for (int wait = 0; wait < 500 && !temporary; ++wait) {
+            for (const std::string& e : folder.entries()) temporary = temporary || e.rfind(".FR.txt.", 0) == 0;
+            if (!temporary) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(temporary) << "no temporary appeared";
+        ASSERT_EQ(::kill(child, signal), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        std::fclose(pipe);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+        EXPECT_EQ(readText(folder / "FR.txt"), previous);
+        EXPECT_EQ(folder.entries(), (std::vector<std::string>{"FR.txt", "pull.dat"}));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// Running the built simulator, converter and pulldist as a user would, in
+// temporary folders, and reading back what they wrote.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace mdtools_test {
+
+class Folder {
+public:
+    Folder();
+    ~Folder();
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    // The names of the entries, hidden ones included, sorted.
+    std::vector<std::string> entries() const;
+
+private:
+    std::string path_;
+};
+
+std::string readText(const std::string& path);
+void writeText(const std::string& path, const std::string& text);
+bool exists(const std::string& path);
+
+struct Outcome {
+    int status = -1;  // exit status; -1 when killed by a signal or the time limit
+    std::string out, err;
+};
+
+// Runs `command` through the shell in `folder`, under a time limit.
+Outcome run(const std::string& folder, const std::string& command, int seconds = 120);
+
+// The programs, quoted for the shell.
+std::string simulateProgram();
+std::string convertProgram();
+std::string pulldistProgram();
+// A fixture file of tests/md-samples.
+std::string sample(const std::string& name);
+
+// pulldist run in `folder` with the answers of answers.txt there.
+Outcome runPulldist(const std::string& folder);
+
+// One row of workPeaksAndAverages.txt.
+struct SummaryRow {
+    double x, pmfMean, forwardMean, forwardError, reverseMean, reverseError;
+};
+std::vector<SummaryRow> readSummary(const std::string& folder);
+
+// exactPMF.txt of the simulator, interpolated linearly.
+class ExactPmf {
+public:
+    explicit ExactPmf(const std::string& path);
+    double at(double lambda) const;
+
+private:
+    std::vector<double> x_, y_;
+};
+
+// The largest excess, in kT, of |PMF_wMean - exact| over 3 standard errors of
+// the running sum plus 0.5 kT, over all bins; <= 0 when the estimate follows
+// the exact PMF.
+double worstExcessOverTolerance(const std::vector<SummaryRow>& rows, const ExactPmf& exact, double kT);
+
+// The six numbers of each line of an FR.txt.
+std::vector<std::vector<double>> readSteps(const std::string& path);
+
+}  // namespace mdtools_test
