@@ -22,7 +22,9 @@ using testing_support::makeSet;
 void count(BinSet& set, double X1, double X2, double work) {
     BinSet none;
     const FiledStep step{X1, X2, work, true};
-    pulldist::countSteps(set, none, &step, 1);
+    pulldist::OpenTraversal open;
+    pulldist::countSteps(set, none, &step, 1, open);
+    pulldist::closeTraversal(open);
 }
 
 // One position bin [0, 4) with time step 1, so v = dX and scaled work = 4 / |dX| * work;
@@ -113,6 +115,54 @@ TEST(Counting, StepsOnTheUpperEndOfARangeAreLostAndNoted) {
     EXPECT_EQ(b.work.counted(), 1);
 }
 
+// The traversal sums straight from their definition: the counted scaled
+// works of each maximal run of lines in one bin and set.
+TEST(Traversals, ARunOfLinesInOneBinAndSetIsOneTraversal) {
+    BinSet forward = countingSet(), reverse = countingSet();
+    // Scaled works 4 / |dX| * work: 2, 3 and 1 inside [0, 4); 6 outside.
+    const FiledStep steps[] = {
+        {1, 1.5, 0.25, true},   // forward traversal 1: 2
+        {1.5, 2, 0.375, true},  //                      3
+        {1, 1.5, 0.75, true},   //                      6, not counted, still the same traversal
+        {2, 1.5, 0.125, false}, // reverse traversal 1: 1
+        {1, 2, 0.5, true},      // forward traversal 2: 2
+        {3.5, 4.5, 1, true},    // across the end of the range: ends it
+        {1, 1.5, 0.375, true},  // forward traversal 3: 3
+        {1, 1.5, 0.75, true},   //                      6, not counted
+    };
+    pulldist::OpenTraversal open;
+    // In two batches: a traversal goes on from one batch to the next.
+    pulldist::countSteps(forward, reverse, steps, 2, open);
+    pulldist::countSteps(forward, reverse, steps + 2, 6, open);
+    pulldist::closeTraversal(open);
+    const pulldist::TraversalSums& f = forward.bins[0].traversalSums;
+    EXPECT_EQ(f.traversals, 3);
+    EXPECT_EQ(f.scaledWork, 10);  // S_t = 5, 2, 3
+    EXPECT_EQ(f.steps, 4);        // n_t = 2, 1, 1
+    EXPECT_EQ(f.stepSquares, 6);
+    // m = 2.5: (5 - 5)^2 + (2 - 2.5)^2 + (3 - 2.5)^2 and 0 * 2 + -0.5 * 1 + 0.5 * 1.
+    EXPECT_DOUBLE_EQ(f.deviations, 0.5);
+    EXPECT_NEAR(f.crossed, 0, 1e-15);
+    EXPECT_EQ(forward.bins[0].workSums.count, 4);
+    const pulldist::TraversalSums& r = reverse.bins[0].traversalSums;
+    EXPECT_EQ(r.traversals, 1);
+    EXPECT_EQ(r.scaledWork, 1);
+}
+
+TEST(Traversals, RunningSumsAgreeWithTheClosedFormWithoutCancelling) {
+    // Traversal sums near 1e6 that differ by units: the closed form
+    // sum S^2 - 2 m sum S n + m^2 sum n^2 loses every digit there.
+    pulldist::TraversalSums sums;
+    const double S[] = {1000001, 999998, 1000003, 999999, 1000000.5};
+    for (double s : S) sums.add(s, 1);
+    double mean = 0;
+    for (double s : S) mean += s;
+    mean /= 5;
+    double exact = 0;
+    for (double s : S) exact += (s - mean) * (s - mean);
+    EXPECT_NEAR(sums.deviations, exact, 1e-9 * exact);
+}
+
 TEST(Counting, ZeroWidthHistogramCountsNothing) {
     BinSet set = makeSet(0, 4, 1, 4, 4, 1);
     layOutOver(set.bins[0].velocity, 1, 1);
@@ -165,7 +215,8 @@ TEST(Batches, FileStepsExactlyAsTheRulesDoOneByOne) {
     for (const FiledStep& s : steps) testing_support::widenOne(s.isForward ? f1 : r1, s.X1, s.X2, s.work);
     ASSERT_TRUE(sameBins(f, f1) && sameBins(r, r1)) << "range finding, seed " << seed;
     for (BinSet* set : {&f, &r, &f1, &r1}) pulldist::layOutHistograms(*set);
-    pulldist::countSteps(f, r, steps.data(), steps.size());
+    pulldist::OpenTraversal open;
+    pulldist::countSteps(f, r, steps.data(), steps.size(), open);
     for (const FiledStep& s : steps) testing_support::countOne(s.isForward ? f1 : r1, s.X1, s.X2, s.work);
     EXPECT_TRUE(sameBins(f, f1) && sameBins(r, r1)) << "counting, seed " << seed;
     EXPECT_GT(f.bins[3].workSums.count, 0);

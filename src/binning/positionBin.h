@@ -15,11 +15,54 @@ namespace pulldist {
 constexpr double velocitySentinel = 3000000.0;
 constexpr double workSentinel = 1000000.0;
 
+struct PositionBin;
+
 // The running sums of the counting pass under way: the scaled works filed
 // into the work histogram and their number.
 struct WorkSums {
     double scaledWork = 0;
     std::int64_t count = 0;
+    double speed = 0;  // sum of |dX| / time step of the same steps, Å/ns
+};
+
+// The counted scaled works of the pass grouped by traversal: a traversal is a
+// maximal run of consecutive lines whose steps lie in this bin and were filed
+// into this set. With S_t the sum and n_t the number of a traversal's counted
+// works, it keeps the number of traversals with n_t > 0, the sums of S_t, n_t
+// and n_t^2, and, about the running mean m = sum S_t / sum n_t, the sums
+// deviations = sum (S_t - m n_t)^2 and crossed = sum (S_t - m n_t) n_t,
+// updated traversal by traversal so that nothing cancels.
+struct TraversalSums {
+    std::int64_t traversals = 0;
+    double scaledWork = 0;  // sum of S_t
+    double steps = 0;       // sum of n_t
+    double stepSquares = 0; // sum of n_t^2
+    double deviations = 0;
+    double crossed = 0;
+
+    void add(double S, double n) {
+        const double previousMean = steps > 0 ? scaledWork / steps : 0;
+        scaledWork += S;
+        steps += n;
+        const double mean = scaledWork / steps;
+        const double shift = mean - previousMean;
+        // Every earlier deviation moves by -shift * n_t, the new one joins.
+        deviations = deviations - 2 * shift * crossed + shift * shift * stepSquares;
+        crossed = crossed - shift * stepSquares;
+        const double own = S - mean * n;
+        deviations += own * own;
+        crossed += own * n;
+        stepSquares += n * n;
+        ++traversals;
+    }
+};
+
+// The traversal that the last counted line of a pass belongs to, carried
+// from one batch of lines to the next.
+struct OpenTraversal {
+    PositionBin* bin = nullptr;  // the bin and, through it, the set; nullptr: none
+    double scaledWork = 0;       // S_t so far
+    std::int64_t steps = 0;      // n_t so far
 };
 
 // The statistics of the scaled work of the last pass, once it is over.
@@ -38,6 +81,7 @@ struct PositionBin {
     Histogram velocity;
     Histogram work;  // of the scaled work: the step's work times |width / dX|
     WorkSums workSums;
+    TraversalSums traversalSums;
     WorkMoments moments;
 };
 

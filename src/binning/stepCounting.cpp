@@ -12,6 +12,7 @@ namespace {
 struct CountPlan {
     PositionBin* bin = nullptr;  // nullptr: the step lies in no position bin
     double weight = 0, scaledWork = 0;
+    double speed = 0;  // |dX| / time step
     std::ptrdiff_t velocityEntry = -1, workEntry = -1;  // -1: not counted there
     bool velocityAtTop = false, workAtTop = false;      // not counted: on the upper end of the range
 };
@@ -30,6 +31,7 @@ CountPlan planCount(BinSet& set, const FiledStep& s) {
     if (!p.bin) return p;
     PositionBin& b = *p.bin;
     p.weight = weightOf(b, dX);
+    p.speed = std::fabs(v);
     p.scaledWork = scaledWorkOf(b, dX, s.work);
     // A work that is not finite would turn the entry's work sum into NaN: such
     // a step is left out of the velocity histogram. A velocity that is not
@@ -48,11 +50,26 @@ CountPlan planCount(BinSet& set, const FiledStep& s) {
 
 }  // namespace
 
-FilingCounts countSteps(BinSet& forward, BinSet& reverse, const FiledStep* steps, std::size_t n) {
+void closeTraversal(OpenTraversal& open) {
+    if (open.bin && open.steps > 0) {
+        open.bin->traversalSums.add(open.scaledWork, static_cast<double>(open.steps));
+    }
+    open = OpenTraversal{};
+}
+
+FilingCounts countSteps(BinSet& forward, BinSet& reverse, const FiledStep* steps, std::size_t n,
+                        OpenTraversal& open) {
     FilingCounts counts;
     inTwoPhases<CountPlan>(
         steps, n, [&](const FiledStep& s) { return planCount(s.isForward ? forward : reverse, s); },
         [&](const CountPlan& p, const FiledStep& s, std::size_t) {
+            // A line in another bin, in the other set or in none ends the
+            // traversal under way; a line of the same bin and set continues it,
+            // whether or not its work was counted.
+            if (p.bin != open.bin) {
+                closeTraversal(open);
+                open.bin = p.bin;
+            }
             if (!p.bin) return;
             ++counts.contained;
             if (p.velocityEntry >= 0) addTo(p.bin->velocity.entry(p.velocityEntry), p.weight, s.work);
@@ -64,6 +81,9 @@ FilingCounts countSteps(BinSet& forward, BinSet& reverse, const FiledStep* steps
                 addTo(p.bin->work.entry(p.workEntry), p.weight, s.work);
                 p.bin->workSums.scaledWork += p.scaledWork;
                 p.bin->workSums.count += 1;
+                p.bin->workSums.speed += p.speed;
+                open.scaledWork += p.scaledWork;
+                open.steps += 1;
             }
         });
     return counts;

@@ -12,7 +12,7 @@ namespace pulldist {
 
 namespace {
 
-using FileSteps = FilingCounts (*)(BinSet&, BinSet&, const FiledStep*, std::size_t);
+using FileSteps = FilingCounts (*)(BinSet&, BinSet&, const FiledStep*, std::size_t, OpenTraversal&);
 
 // The file a later pass opened against the one the first pass read.
 void checkSameFile(const FileIdentity& now, const FileIdentity& first, const std::string& path, std::int32_t stage) {
@@ -42,6 +42,7 @@ PassCounts readingPass(BinSet& forward, BinSet& reverse, std::int32_t stage, boo
     PassCounts counts;
     counts.file = read;
     FilingCounts filed;
+    OpenTraversal traversal;
     // Steps are filed a batch at a time, in the order of the lines, so that
     // the divisions of neighbouring steps overlap instead of waiting on the
     // parse of the next line. The batch has a fixed size, whatever the file.
@@ -50,7 +51,7 @@ PassCounts readingPass(BinSet& forward, BinSet& reverse, std::int32_t stage, boo
     std::size_t pending = 0;
     auto fileBatch = [&] {
         const std::int64_t firstLineOfBatch = counts.lines - static_cast<std::int64_t>(pending) + 1;
-        filed.add(fileSteps(forward, reverse, batch, pending), firstLineOfBatch, counts.firstNotFiniteLine);
+        filed.add(fileSteps(forward, reverse, batch, pending, traversal), firstLineOfBatch, counts.firstNotFiniteLine);
         pending = 0;
     };
     scanLines(
@@ -68,15 +69,21 @@ PassCounts readingPass(BinSet& forward, BinSet& reverse, std::int32_t stage, boo
         },
         options.blockSize, read.size);
     fileBatch();
+    closeTraversal(traversal);
     counts.contained = filed.contained;
     counts.notFiniteSteps = filed.notFinite;
     return counts;
 }
 
+FilingCounts widenRangesOfBatch(BinSet& forward, BinSet& reverse, const FiledStep* steps, std::size_t n,
+                                OpenTraversal&) {
+    return widenRanges(forward, reverse, steps, n);
+}
+
 }  // namespace
 
 PassCounts rangeFindingPass(BinSet& forward, BinSet& reverse, const PassOptions& options) {
-    return readingPass(forward, reverse, 1, false, options, widenRanges);
+    return readingPass(forward, reverse, 1, false, options, widenRangesOfBatch);
 }
 
 PassCounts countingPass(BinSet& forward, BinSet& reverse, std::int32_t stage, const PassOptions& options) {

@@ -21,6 +21,7 @@ void layOutAnew(BinSet& set) {
         b.work.layOut();
         b.velocity.layOut();
         b.workSums = WorkSums{};
+        b.traversalSums = TraversalSums{};
         b.moments = WorkMoments{};
     }
 }
