@@ -1,15 +1,25 @@
 #include "binning/histogram.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace pulldist {
 
 Histogram::Histogram(double sentinel, std::int32_t entries)
-    : low_(sentinel), high_(-sentinel), size_(std::max<std::int32_t>(entries, 0)) {
+    : sentinel_(sentinel),
+      low_(std::numeric_limits<double>::infinity()),
+      high_(-std::numeric_limits<double>::infinity()),
+      size_(std::max<std::int32_t>(entries, 0)) {
     entries_.reserve(static_cast<std::size_t>(size_));
 }
 
 void Histogram::layOut() {
+    if (!seen()) {
+        // No step reached the bin: its range stays the reversed sentinels,
+        // and the layout runs downwards over them.
+        low_ = sentinel_;
+        high_ = -sentinel_;
+    }
     origin_ = low_;
     width_ = (high_ - low_) / static_cast<double>(size_);
     entries_.assign(static_cast<std::size_t>(size_), HistogramEntry{});

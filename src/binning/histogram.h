@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace pulldist {
@@ -48,12 +49,9 @@ public:
     // not finite (a step of zero length with work, an overflow) never widens
     // it: one such value would make every edge of the layout NaN.
     void widenTo(double value) {
-        if (!std::isfinite(value)) return;
-        if (!seen_) {
-            low_ = high_ = value;
-            seen_ = true;
-            return;
-        }
+        if (!(value - value == 0)) return;  // infinite or NaN
+        // The range starts from +inf down to -inf, so the first value sets
+        // both ends by the same two tests as every later one.
         if (value > high_) high_ = value;
         if (value < low_) low_ = value;
     }
@@ -91,17 +89,21 @@ public:
     std::int64_t lostAtTop() const { return lostAtTop_; }
     std::int64_t counted() const;  // the sum of the entries' counts
 
-    double low() const { return low_; }
-    double high() const { return high_; }
+    // The range; before any value widened it, the sentinels.
+    double low() const { return seen() ? low_ : sentinel_; }
+    double high() const { return seen() ? high_ : -sentinel_; }
     double width() const { return width_; }
     double peak() const { return peak_; }
     std::int64_t peakCount() const { return peakCount_; }
     std::int32_t size() const { return size_; }
 
 private:
+    // Whether a value has set the range: only the start leaves it infinite.
+    bool seen() const { return low_ != std::numeric_limits<double>::infinity(); }
+
+    double sentinel_;
     double low_;          // the range: stage-1 extremes, later narrowed
     double high_;
-    bool seen_ = false;   // whether a value has set the range
     double origin_ = 0;   // where the current layout starts: low() when it was laid out
     double width_ = 0;    // entry width of the current layout
     std::int32_t size_;   // entries of every layout

@@ -11,11 +11,12 @@ namespace {
 struct RangePlan {
     PositionBin* bin;  // nullptr: the step lies in no position bin
     double velocity, scaledWork;
-    bool finite;
 };
 
+// x - x is 0 for every finite x and NaN for an infinity or a NaN: one test
+// for several values, without a branch for each.
 bool allFinite(double a, double b, double c) {
-    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
+    return (a - a) + (b - b) + (c - c) == 0;
 }
 }  // namespace
 
@@ -27,12 +28,13 @@ FilingCounts widenRanges(BinSet& forward, BinSet& reverse, const FiledStep* step
             BinSet& set = s.isForward ? forward : reverse;
             PositionBin* b = locateStep(set, s.X1, s.X2);
             const double dX = s.X2 - s.X1;
-            RangePlan p{b, b ? dX / set.timeStep : 0, b ? scaledWorkOf(*b, dX, s.work) : 0, true};
-            p.finite = allFinite(s.X1, s.X2, s.work) && allFinite(p.velocity, p.scaledWork, 0);
-            return p;
+            return RangePlan{b, b ? dX / set.timeStep : 0, b ? scaledWorkOf(*b, dX, s.work) : 0};
         },
-        [&](const RangePlan& p, const FiledStep&, std::size_t index) {
-            if (!p.finite && counts.notFinite++ == 0) counts.firstNotFinite = static_cast<std::ptrdiff_t>(index);
+        [&](const RangePlan& p, const FiledStep& s, std::size_t index) {
+            // Judged here rather than in the plan: a flag in the plan would
+            // cost the store of every plan a stall.
+            const bool finite = allFinite(s.X1, s.X2, s.work) && allFinite(p.velocity, p.scaledWork, 0);
+            if (!finite && counts.notFinite++ == 0) counts.firstNotFinite = static_cast<std::ptrdiff_t>(index);
             if (!p.bin) return;
             ++counts.contained;
             // Each histogram leaves out a value that is not finite by itself.
