@@ -4,6 +4,7 @@
 #include "reading/readingPass.h"
 #include "results/binFileNames.h"
 #include "results/distributionFiles.h"
+#include "results/pmfErrorsFile.h"
 #include "results/pmfSummary.h"
 #include "results/resultFile.h"
 #include "run/runWarnings.h"
@@ -68,6 +69,7 @@ void runStages(const RunParameters& parameters, const RunSettings& settings) {
     writeVelocityDistributions(results, forward, reverse);
     writeWorkDistributions(results, forward, reverse);
     writePmfSummary(results, forward, reverse);
+    writePmfErrors(results, forward, reverse);
     results.commit();
 
     const std::vector<std::string> names = binFileNames(forward);

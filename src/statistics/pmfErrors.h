@@ -1,0 +1,35 @@
+// The uncertainty of the PMF and the friction of the pulling coordinate,
+// from the same sums as the summary: standard errors that count traversals
+// of a bin, not steps, since the consecutive steps of one traversal are
+// strongly correlated and nearly independent only from one traversal to the
+// next.
+#pragma once
+
+#include "binning/positionBin.h"
+
+namespace pulldist {
+
+// The cluster-robust standard error of the mean scaled work, with the
+// traversals as clusters: sqrt(T / (T - 1) * sum (S_t - m n_t)^2) / sum n_t.
+// NaN for fewer than two traversals.
+double traversalStandardError(const TraversalSums& sums);
+
+// The mean of |dX| / time step over the counted steps, Å/ns; NaN without one.
+double meanSpeed(const WorkSums& sums);
+
+// What one position bin contributes to the errors and the friction profile.
+struct BinFriction {
+    double seForward = 0;          // traversal standard errors of the mean works
+    double seReverse = 0;
+    double dissipatedWork = 0;     // (<W_F> + <W_R>) / 2, per traversal of the whole bin
+    double seDissipatedWork = 0;   // 1/2 sqrt(SE_F^2 + SE_R^2)
+    double speed = 0;              // (v_F + v_R) / 2, Å/ns
+    double friction = 0;           // W_d / (speed * |width|), energy ns / Å^2
+    double seFriction = 0;
+};
+
+// NaN wherever a side counted nothing (its mean is unknown) or, for the
+// errors, has fewer than two traversals.
+BinFriction frictionOf(const PositionBin& forward, const PositionBin& reverse);
+
+}  // namespace pulldist
