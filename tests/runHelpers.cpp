@@ -7,12 +7,20 @@
 
 namespace testing_support {
 
-RunResult runPulldist(const std::string& folder, const std::string& answers, int timeLimitSeconds,
-                      const std::string& environment) {
+namespace {
+// A word for the shell, single-quoted.
+std::string quoted(const std::string& word) {
+    std::string q = "'";
+    for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+RunResult runCommand(const std::string& folder, const std::string& arguments, const std::string& answers,
+                     int timeLimitSeconds, const std::string& environment) {
     writeFile(folder + "/.answers", answers);
     const std::string command = "cd '" + folder + "' && " + environment + " timeout -s KILL " +
-                                std::to_string(timeLimitSeconds) +
-                                " '" PULLDIST_EXE "' < .answers > .stdout 2> .stderr";
+                                std::to_string(timeLimitSeconds) + " '" PULLDIST_EXE "'" + arguments +
+                                " < .answers > .stdout 2> .stderr";
     const int raw = std::system(command.c_str());
     RunResult r;
     if (WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
@@ -23,6 +31,19 @@ RunResult runPulldist(const std::string& folder, const std::string& answers, int
     std::filesystem::remove(folder + "/.stdout");
     std::filesystem::remove(folder + "/.stderr");
     return r;
+}
+}  // namespace
+
+RunResult runPulldist(const std::string& folder, const std::string& answers, int timeLimitSeconds,
+                      const std::string& environment) {
+    return runCommand(folder, "", answers, timeLimitSeconds, environment);
+}
+
+RunResult runPulldistWith(const std::string& folder, const std::vector<std::string>& arguments,
+                          const std::string& answers, int timeLimitSeconds) {
+    std::string words;
+    for (const std::string& a : arguments) words += " " + quoted(a);
+    return runCommand(folder, words, answers, timeLimitSeconds, "");
 }
 
 std::string maskSeconds(const std::string& text) {

@@ -18,6 +18,10 @@ struct RunResult {
 RunResult runPulldist(const std::string& folder, const std::string& answers, int timeLimitSeconds = 60,
                       const std::string& environment = "");
 
+// The same with command-line arguments, each passed as it is.
+RunResult runPulldistWith(const std::string& folder, const std::vector<std::string>& arguments,
+                          const std::string& answers = "", int timeLimitSeconds = 60);
+
 // The "And it took N seconds" figure depends on the clock.
 std::string maskSeconds(const std::string& stdoutText);
 

@@ -1,7 +1,8 @@
-// pulldist: the questions of a run, the timed run of all stages and the
-// report of the elapsed seconds. Failures a user can cause end with a
-// message on standard error and exit status 1; a stop by a signal with 128
-// plus its number.
+// pulldist: the command line, the questions it leaves open, the timed run of
+// all stages and the report of the elapsed seconds. Failures a user can
+// cause end with a message on standard error: exit status 2 for a bad
+// option, 1 for everything else, 128 plus its number for a stop by a signal.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,11 +15,17 @@
 #include "common/console.h"
 #include "common/stopSignals.h"
 #include "common/userError.h"
+#include "parameters/commandLine.h"
 #include "parameters/parameterDialogue.h"
 #include "reading/trajectoryFile.h"
 #include "results/temporaryFiles.h"
 #include "run/runLock.h"
 #include "run/runPlan.h"
+#include "statistics/pmfErrors.h"
+
+#ifndef PULLDIST_VERSION
+#define PULLDIST_VERSION "unknown"
+#endif
 
 namespace {
 
@@ -27,25 +34,52 @@ void report(const char* message) {
     std::fprintf(stderr, "%spulldist: %s\n", ::isatty(STDERR_FILENO) == 1 ? "\n" : "", message);
 }
 
-int run() {
-    pulldist::checkTrajectoryFile(pulldist::trajectoryFileName);
-    const pulldist::RunLock lock(".");
+// The output directory of --output, created if missing (not its parents).
+void makeOutputDirectory(const std::string& path) {
+    if (path == "." || ::mkdir(path.c_str(), 0775) == 0 || errno == EEXIST) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+        throw pulldist::UserError("cannot use the output directory " + path + ": it is not a directory");
+    }
+    throw pulldist::UserError("cannot create the output directory " + path + ": " + std::strerror(errno));
+}
+
+int run(const pulldist::CommandLine& options) {
+    pulldist::checkTrajectoryFile(options.input);
+    makeOutputDirectory(options.output);
+    const pulldist::RunLock lock(options.output);
     pulldist::installStopHandlers(pulldist::removeTemporaries);
-    pulldist::Dialogue dialogue(stdin, stdout, ::isatty(STDIN_FILENO) == 1);
+
+    // --quiet: prompts, banner and progress go nowhere; answers still come
+    // from standard input.
+    std::FILE* console = options.quiet ? std::fopen("/dev/null", "w") : stdout;
+    if (!console) throw pulldist::UserError(std::string("cannot open /dev/null: ") + std::strerror(errno));
+    pulldist::Dialogue dialogue(stdin, console, ::isatty(STDIN_FILENO) == 1);
     pulldist::RunParameters parameters;
-    pulldist::askGeometry(dialogue, parameters);
+    pulldist::askGeometry(dialogue, parameters, options.given);
+
+    pulldist::RunSettings settings;
+    settings.trajectoryPath = options.input;
+    settings.resultRoot = options.output;
+    settings.console = console;
+    settings.threads = options.threads;
+    if (options.temperature) {
+        const double k = options.energyUnit == pulldist::EnergyUnit::kJPerMol ? pulldist::boltzmannKJPerMolK
+                                                                               : pulldist::boltzmannKcalPerMolK;
+        settings.kT = k * *options.temperature;
+    }
 
     // The reported seconds cover the stage questions, every pass and every file.
     std::int64_t seconds = static_cast<std::int64_t>(std::time(nullptr));
-    pulldist::askStages(dialogue, parameters);
-    pulldist::runStages(parameters);
+    pulldist::askStages(dialogue, parameters, options.given);
+    pulldist::runStages(parameters, settings);
     seconds = static_cast<std::int64_t>(std::time(nullptr)) - seconds;
 
     dialogue.lineEnd();
     dialogue.lineEnd();
-    std::fputs("Done!", stdout);
+    std::fputs("Done!", console);
     dialogue.lineEnd();
-    std::printf("And it took %lld seconds to do it!", static_cast<long long>(seconds));
+    std::fprintf(console, "And it took %lld seconds to do it!", static_cast<long long>(seconds));
     dialogue.lineEnd();
     dialogue.lineEnd();
 
@@ -61,12 +95,31 @@ int run() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     // Standard output closed early (pulldist | head) must not end the run
     // before its results are in place: the failed writes are reported instead.
     std::signal(SIGPIPE, SIG_IGN);
+    pulldist::CommandLine options;
     try {
-        return run();
+        options = pulldist::parseCommandLine(argc, argv);
+    } catch (const pulldist::UsageError& e) {
+        std::fprintf(stderr, "pulldist: %s\n%s\n", e.what(), pulldist::usageLine());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(pulldist::usageText(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (options.version) {
+        std::printf("pulldist %s\n", PULLDIST_VERSION);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    try {
+        return run(options);
+    } catch (const pulldist::UsageError& e) {
+        report(e.what());
+        std::fprintf(stderr, "%s\n", pulldist::usageLine());
+        return 2;
     } catch (const pulldist::UserError& e) {
         report(e.what());
     } catch (const std::bad_alloc&) {

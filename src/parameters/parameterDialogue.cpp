@@ -31,17 +31,34 @@ std::string stagesRule(std::int32_t n, const void*) {
 
 }  // namespace
 
-void askGeometry(Dialogue& d, RunParameters& p) {
+void askGeometry(Dialogue& d, RunParameters& p, const GivenAnswers& given) {
     d.lineEnd();
-    p.rangeStart = d.askReal("Enter the initial value of the range of reaction coordinate:  ");
-    p.rangeEnd = d.askReal("Enter the final value of the range of reaction coordinate:  ", rangeEndRule, &p.rangeStart);
-    p.positionBins =
-        d.askWhole("How many bins do you want along this range of reaction coordinate?  ", positionBinsRule, &p);
-    p.timeStepFs =
-        d.askReal("Enter the length of the time-step used for this simulation (in femtoseconds): ", timeStepRule);
-    p.workBins = d.askWhole("Enter the desired number of work bins for each position bin: ", countRule, "work bin");
-    p.velocityBins =
-        d.askWhole("Enter the desired number of velocity bins for each position bin: ", countRule, "velocity bin");
+    p.rangeStart = given.rangeStart ? *given.rangeStart
+                                    : d.askReal("Enter the initial value of the range of reaction coordinate:  ");
+    p.rangeEnd =
+        given.rangeEnd
+            ? *given.rangeEnd
+            : d.askReal("Enter the final value of the range of reaction coordinate:  ", rangeEndRule, &p.rangeStart);
+    p.positionBins = given.positionBins ? *given.positionBins
+                                        : d.askWhole("How many bins do you want along this range of reaction "
+                                                     "coordinate?  ",
+                                                     positionBinsRule, &p);
+    p.timeStepFs = given.timeStepFs ? *given.timeStepFs
+                                    : d.askReal("Enter the length of the time-step used for this simulation (in "
+                                                "femtoseconds): ",
+                                                timeStepRule);
+    p.workBins = given.workBins
+                     ? *given.workBins
+                     : d.askWhole("Enter the desired number of work bins for each position bin: ", countRule, "work bin");
+    p.velocityBins = given.velocityBins ? *given.velocityBins
+                                        : d.askWhole("Enter the desired number of velocity bins for each position bin: ",
+                                                     countRule, "velocity bin");
+    // Given values against asked ones.
+    GivenAnswers now = given;
+    now.rangeStart = p.rangeStart;
+    now.rangeEnd = p.rangeEnd;
+    if (given.positionBins) now.positionBins = p.positionBins;
+    checkGivenTogether(now);
     const std::string memory = checkMemory(p);
     if (!memory.empty()) throw UserError("the answers do not fit in memory: " + memory);
     std::fprintf(d.out(), "\n Bin size = %.6g", p.binSize());
@@ -49,11 +66,23 @@ void askGeometry(Dialogue& d, RunParameters& p) {
     d.lineEnd();
 }
 
-void askStages(Dialogue& d, RunParameters& p) {
-    do {
-        d.lineEnd();
-        p.stages = d.askWhole("Enter the desired number of stages (minimum of 3): ", stagesRule);
-    } while (p.stages < fewestStages);
+void askStages(Dialogue& d, RunParameters& p, const GivenAnswers& given) {
+    if (given.stages) {
+        p.stages = *given.stages;
+    } else {
+        do {
+            d.lineEnd();
+            p.stages = d.askWhole("Enter the desired number of stages (minimum of 3): ", stagesRule);
+        } while (p.stages < fewestStages);
+    }
+    if (given.fractions) {
+        GivenAnswers now;
+        now.stages = p.stages;
+        now.fractions = given.fractions;
+        checkGivenTogether(now);
+        p.fractions = *given.fractions;
+        return;
+    }
     p.fractions.clear();
     for (std::int32_t k = 2; k < p.stages; ++k) {
         p.fractions.push_back(d.askReal("Enter the fraction (of peak value) for stage " + std::to_string(k) + " : "));

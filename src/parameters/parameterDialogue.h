@@ -1,6 +1,7 @@
 // The questions of a run, asked on the console, in their order.
 #pragma once
 
+#include "parameters/commandLine.h"
 #include "parameters/dialogue.h"
 #include "parameters/runParameters.h"
 
@@ -8,11 +9,13 @@ namespace pulldist {
 
 // After an opening empty line: the range, the number of position bins, the
 // time step in femtoseconds and the two histogram sizes; then the bin size
-// line, "\n Bin size = " with %.6g and two line ends.
-void askGeometry(Dialogue& dialogue, RunParameters& parameters);
+// line, "\n Bin size = " with %.6g and two line ends. A value the command
+// line gave is taken instead of its question; a given value that breaks a
+// rule with an asked one is a UsageError naming its option.
+void askGeometry(Dialogue& dialogue, RunParameters& parameters, const GivenAnswers& given = {});
 
 // The number of stages, asked again (after a line end each time) while the
 // answer is below 3, then one fraction of the peak count per middle stage.
-void askStages(Dialogue& dialogue, RunParameters& parameters);
+void askStages(Dialogue& dialogue, RunParameters& parameters, const GivenAnswers& given = {});
 
 }  // namespace pulldist

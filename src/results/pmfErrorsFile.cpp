@@ -62,4 +62,17 @@ void writePmfErrors(ResultSet& results, const BinSet& forward, const BinSet& rev
     file.finish();
 }
 
+void writeDiffusionProfile(ResultSet& results, const BinSet& forward, const BinSet& reverse, double kT) {
+    ResultFile file(results, std::string("work_distributions/") + diffusionFileName);
+    file.row("x_i  kT  diffusion  SE_diffusion\n");
+    RowText row;
+    for (std::size_t i = 0; i < forward.bins.size(); ++i) {
+        const BinFriction b = frictionOf(forward.bins[i], reverse.bins[i]);
+        const double D = kT / b.friction;
+        const double se = kT * b.seFriction / (b.friction * b.friction);
+        file.row(row.real(forward.bins[i].start).text("  ").real(kT).text("  ").real(D).text("  ").real(se).line());
+    }
+    file.finish();
+}
+
 }  // namespace pulldist

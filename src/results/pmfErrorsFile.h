@@ -15,4 +15,11 @@ constexpr const char* pmfErrorsFileName = "pmfErrorsAndFriction.txt";
 // the start of bin i are 1/2 sqrt(sum over j < i of (SE_F,j^2 + SE_R,j^2)).
 void writePmfErrors(ResultSet& results, const BinSet& forward, const BinSet& reverse);
 
+constexpr const char* diffusionFileName = "diffusionProfile.txt";
+
+// work_distributions/diffusionProfile.txt, for a run given a temperature:
+// per bin x_i, kT, the diffusion coefficient D = kT / friction (Å^2/ns) and
+// its standard error kT * SE_friction / friction^2.
+void writeDiffusionProfile(ResultSet& results, const BinSet& forward, const BinSet& reverse, double kT);
+
 }  // namespace pulldist

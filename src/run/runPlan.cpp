@@ -70,6 +70,7 @@ void runStages(const RunParameters& parameters, const RunSettings& settings) {
     writeWorkDistributions(results, forward, reverse);
     writePmfSummary(results, forward, reverse);
     writePmfErrors(results, forward, reverse);
+    if (settings.kT > 0) writeDiffusionProfile(results, forward, reverse, settings.kT);
     results.commit();
 
     const std::vector<std::string> names = binFileNames(forward);

@@ -17,6 +17,10 @@ struct RunSettings {
     std::string trajectoryPath = trajectoryFileName;
     std::string resultRoot = ".";
     std::FILE* console = stdout;
+    unsigned threads = 0;  // for reading the trajectory: 0 all cores available, 1 serial
+    // kT in the energy unit of the log's work, for the diffusion profile; 0:
+    // no profile is written.
+    double kT = 0;
 };
 
 // Reads the trajectory once per stage and puts the result files in place

@@ -9,6 +9,10 @@
 
 namespace pulldist {
 
+// Boltzmann's constant in the energy units a log's work may have.
+constexpr double boltzmannKcalPerMolK = 0.0019872041;
+constexpr double boltzmannKJPerMolK = 0.0083144626;
+
 // The cluster-robust standard error of the mean scaled work, with the
 // traversals as clusters: sqrt(T / (T - 1) * sum (S_t - m n_t)^2) / sum n_t.
 // NaN for fewer than two traversals.

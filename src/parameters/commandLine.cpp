@@ -1,0 +1,189 @@
+#include "parameters/commandLine.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "parameters/answerText.h"
+#include "parameters/runParameters.h"
+
+namespace pulldist {
+
+namespace {
+
+const char* const usage =
+    "usage: pulldist [options]\n"
+    "Velocity and work distributions of the forward and reverse steps of a pulling\n"
+    "simulation, per position bin, and two estimates of the potential of mean force.\n"
+    "Without options every value is asked at a prompt; each option below answers\n"
+    "one question, and only the others are asked (read from standard input).\n"
+    "\n"
+    "  --input FILE           the step log                                 (FR.txt)\n"
+    "  --output DIR           where velocity_distributions/ and work_distributions/\n"
+    "                         go; created if missing                       (.)\n"
+    "  --range START END      the reaction-coordinate range, Angstrom; END below\n"
+    "                         START lays the bins out downwards\n"
+    "  --bins N               position bins along the range\n"
+    "  --time-step FS         the time between two lines of the log, femtoseconds\n"
+    "  --work-bins N          work-histogram bins per position bin\n"
+    "  --velocity-bins N      velocity-histogram bins per position bin\n"
+    "  --stages N             reading passes, at least 3                   (asked)\n"
+    "  --fractions F2,F3,...  the fraction of the peak count for each middle stage\n"
+    "                         2 to N-1: exactly N-2 values\n"
+    "  --temperature K        also write work_distributions/diffusionProfile.txt,\n"
+    "                         D = kT / friction, Angstrom^2/ns\n"
+    "  --energy-unit UNIT     the energy unit of the log's work, kcal/mol or kJ/mol,\n"
+    "                         for kT                                       (kcal/mol)\n"
+    "  --threads N            threads for reading the log; 1 reads it serially\n"
+    "                                                          (the cores available)\n"
+    "  --quiet                no prompts, banner or progress on standard output\n"
+    "  --help                 this text\n"
+    "  --version              the version\n"
+    "\n"
+    "Example:\n"
+    "  pulldist --range 2.5 7.5 --bins 25 --time-step 10 --work-bins 50 \\\n"
+    "           --velocity-bins 20 --stages 3 --fractions 0.05 --quiet\n";
+
+const char* const oneLine = "usage: pulldist [options]; pulldist --help lists them";
+
+[[noreturn]] void refuse(const std::string& option, const std::string& value, const std::string& expected) {
+    throw UsageError("the value \"" + value + "\" of " + option + " is not valid: expected " + expected);
+}
+
+double realValue(const std::string& option, const std::string& text) {
+    const std::optional<double> v = parseReal(text);
+    if (!v) refuse(option, text, "a finite real number such as 12.5 or -3e0");
+    return *v;
+}
+
+std::int32_t wholeValue(const std::string& option, const std::string& text) {
+    const std::optional<std::int32_t> v = parseWholeNumber(text);
+    if (!v) refuse(option, text, "a whole number from -2147483648 to 2147483647");
+    return *v;
+}
+
+void require(const std::string& option, const std::string& value, const std::string& problem) {
+    if (!problem.empty()) refuse(option, value, problem);
+}
+
+std::vector<double> fractionList(const std::string& text) {
+    std::vector<double> values;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        values.push_back(realValue("--fractions", text.substr(start, comma - start)));
+        if (comma == std::string::npos) return values;
+        start = comma + 1;
+    }
+}
+
+}  // namespace
+
+void checkGivenTogether(const GivenAnswers& g) {
+    if (g.rangeStart && g.rangeEnd) {
+        const std::string problem = checkRangeEnd(*g.rangeEnd, *g.rangeStart);
+        if (!problem.empty()) throw UsageError("the values of --range are not valid: expected " + problem);
+    }
+    if (g.rangeStart && g.rangeEnd && g.positionBins) {
+        require("--bins", std::to_string(*g.positionBins),
+                checkBinGeometry(*g.rangeStart, *g.rangeEnd, *g.positionBins));
+    }
+    if (g.stages && g.fractions && g.fractions->size() != static_cast<std::size_t>(*g.stages - 2)) {
+        throw UsageError("--fractions gives " + std::to_string(g.fractions->size()) + " value" +
+                         (g.fractions->size() == 1 ? "" : "s") + ": expected " + std::to_string(*g.stages - 2) +
+                         ", one for each middle stage of " + std::to_string(*g.stages) + " stages");
+    }
+    if (g.positionBins && g.workBins && g.velocityBins) {
+        RunParameters p;
+        p.positionBins = *g.positionBins;
+        p.workBins = *g.workBins;
+        p.velocityBins = *g.velocityBins;
+        const std::string memory = checkMemory(p);
+        if (!memory.empty()) throw UsageError("--bins, --work-bins and --velocity-bins: " + memory);
+    }
+}
+
+const char* usageText() {
+    return usage;
+}
+
+const char* usageLine() {
+    return oneLine;
+}
+
+CommandLine parseCommandLine(int argc, const char* const* argv) {
+    CommandLine c;
+    GivenAnswers& g = c.given;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw UsageError("the option " + option + " needs a value");
+            return argv[++i];
+        };
+        if (option == "--help" || option == "-h") {
+            c.help = true;
+        } else if (option == "--version") {
+            c.version = true;
+        } else if (option == "--quiet" || option == "-q") {
+            c.quiet = true;
+        } else if (option == "--input") {
+            c.input = value();
+            if (c.input.empty()) refuse(option, c.input, "a file name");
+        } else if (option == "--output") {
+            c.output = value();
+            if (c.output.empty()) refuse(option, c.output, "a directory name");
+        } else if (option == "--range") {
+            const std::string start = value();
+            const std::string end = value();
+            g.rangeStart = realValue(option, start);
+            g.rangeEnd = realValue(option, end);
+        } else if (option == "--bins") {
+            const std::string text = value();
+            g.positionBins = wholeValue(option, text);
+            require(option, text, checkAtLeastOne(*g.positionBins, "position bin"));
+            require(option, text, checkPositionBinMemory(*g.positionBins));
+        } else if (option == "--time-step") {
+            const std::string text = value();
+            g.timeStepFs = realValue(option, text);
+            require(option, text, checkTimeStep(*g.timeStepFs));
+        } else if (option == "--work-bins") {
+            const std::string text = value();
+            g.workBins = wholeValue(option, text);
+            require(option, text, checkAtLeastOne(*g.workBins, "work bin"));
+        } else if (option == "--velocity-bins") {
+            const std::string text = value();
+            g.velocityBins = wholeValue(option, text);
+            require(option, text, checkAtLeastOne(*g.velocityBins, "velocity bin"));
+        } else if (option == "--stages") {
+            const std::string text = value();
+            g.stages = wholeValue(option, text);
+            if (*g.stages < fewestStages) refuse(option, text, "at least 3 stages");
+            require(option, text, checkMostStages(*g.stages));
+        } else if (option == "--fractions") {
+            g.fractions = fractionList(value());
+        } else if (option == "--temperature") {
+            const std::string text = value();
+            c.temperature = realValue(option, text);
+            if (!(*c.temperature > 0)) refuse(option, text, "a temperature above 0 K");
+        } else if (option == "--energy-unit") {
+            const std::string text = value();
+            if (text == "kcal/mol") {
+                c.energyUnit = EnergyUnit::kcalPerMol;
+            } else if (text == "kJ/mol") {
+                c.energyUnit = EnergyUnit::kJPerMol;
+            } else {
+                refuse(option, text, "kcal/mol or kJ/mol");
+            }
+        } else if (option == "--threads") {
+            const std::string text = value();
+            const std::int32_t n = wholeValue(option, text);
+            if (n < 1 || n > 1024) refuse(option, text, "a number of threads from 1 to 1024");
+            c.threads = static_cast<unsigned>(n);
+        } else {
+            throw UsageError("unknown option " + option);
+        }
+    }
+    checkGivenTogether(c.given);
+    return c;
+}
+
+}  // namespace pulldist

@@ -1,0 +1,59 @@
+// The command line of pulldist: every answer of the dialogue as an option,
+// and the options of a scripted run (files, quiet, threads, the temperature
+// of the diffusion profile). Without options the dialogue is as it always was.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace pulldist {
+
+// A bad option or value: the message names the option; the program shows the
+// usage line with it and ends with exit status 2.
+class UsageError : public std::runtime_error {
+public:
+    explicit UsageError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// The answers the command line gave; the dialogue asks only for the others.
+struct GivenAnswers {
+    std::optional<double> rangeStart, rangeEnd;
+    std::optional<std::int32_t> positionBins;
+    std::optional<double> timeStepFs;
+    std::optional<std::int32_t> workBins, velocityBins;
+    std::optional<std::int32_t> stages;
+    std::optional<std::vector<double>> fractions;
+};
+
+enum class EnergyUnit { kcalPerMol, kJPerMol };
+
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    GivenAnswers given;
+    std::string input = "FR.txt";
+    std::string output = ".";
+    bool quiet = false;
+    unsigned threads = 0;  // 0: the cores available to the process
+    std::optional<double> temperature;  // K
+    EnergyUnit energyUnit = EnergyUnit::kcalPerMol;
+};
+
+// Reads the options; each value is checked as the answer it stands for is
+// (the rules that join two values, such as a range end unequal to its start,
+// wherever both are given). Throws UsageError.
+CommandLine parseCommandLine(int argc, const char* const* argv);
+
+// The rules that join two given values (a range end unequal to its start,
+// bins of non-zero width, as many fractions as middle stages, the memory);
+// the dialogue checks them again once it has asked for the missing values.
+void checkGivenTogether(const GivenAnswers& given);
+
+// The text of --help and the one-line usage shown with a UsageError.
+const char* usageText();
+const char* usageLine();
+
+}  // namespace pulldist

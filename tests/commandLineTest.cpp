@@ -1,0 +1,90 @@
+#include "parameters/commandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+pulldist::CommandLine parsed(std::vector<const char*> words) {
+    words.insert(words.begin(), "pulldist");
+    return pulldist::parseCommandLine(static_cast<int>(words.size()), words.data());
+}
+
+TEST(CommandLine, EveryAnswerAsAnOption) {
+    const pulldist::CommandLine c =
+        parsed({"--range", "10", "+0", "--bins", "005", "--time-step", "2.5", "--work-bins", "7", "--velocity-bins",
+                "9", "--stages", "4", "--fractions", "0.5,6e-1", "--input", "run.log", "--output", "out", "--quiet",
+                "--threads", "3", "--temperature", "300", "--energy-unit", "kJ/mol"});
+    EXPECT_EQ(c.given.rangeStart, 10);
+    EXPECT_EQ(c.given.rangeEnd, 0);
+    EXPECT_EQ(c.given.positionBins, 5);
+    EXPECT_EQ(c.given.timeStepFs, 2.5);
+    EXPECT_EQ(c.given.workBins, 7);
+    EXPECT_EQ(c.given.velocityBins, 9);
+    EXPECT_EQ(c.given.stages, 4);
+    EXPECT_EQ(c.given.fractions, (std::vector<double>{0.5, 0.6}));
+    EXPECT_EQ(c.input, "run.log");
+    EXPECT_EQ(c.output, "out");
+    EXPECT_TRUE(c.quiet);
+    EXPECT_EQ(c.threads, 3u);
+    EXPECT_EQ(c.temperature, 300);
+    EXPECT_EQ(c.energyUnit, pulldist::EnergyUnit::kJPerMol);
+
+    const pulldist::CommandLine none = parsed({});
+    EXPECT_FALSE(none.given.rangeStart || none.given.positionBins || none.given.stages || none.given.fractions);
+    EXPECT_EQ(none.input, "FR.txt");
+    EXPECT_EQ(none.output, ".");
+    EXPECT_FALSE(none.quiet);
+}
+
+TEST(CommandLine, BadOptionsAreRefusedNamingTheOption) {
+    struct Case {
+        std::vector<const char*> words;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--frobnicate"}, "unknown option --frobnicate"},
+        {{"--bins"}, "the option --bins needs a value"},
+        {{"--range", "1"}, "the option --range needs a value"},
+        {{"--bins", "0"}, "\"0\" of --bins is not valid: expected at least 1 position bin"},
+        {{"--bins", "2.5"}, "\"2.5\" of --bins is not valid: expected a whole number"},
+        {{"--time-step", "-1"}, "\"-1\" of --time-step is not valid: expected a time step above 0 femtoseconds"},
+        {{"--time-step", "nan"}, "\"nan\" of --time-step is not valid: expected a finite real number"},
+        {{"--work-bins", "0"}, "--work-bins is not valid: expected at least 1 work bin"},
+        {{"--velocity-bins", "-3"}, "--velocity-bins is not valid: expected at least 1 velocity bin"},
+        {{"--stages", "2"}, "\"2\" of --stages is not valid: expected at least 3 stages"},
+        {{"--stages", "1001"}, "expected at most 1000 stages"},
+        {{"--fractions", "0.5,,1"}, "\"\" of --fractions is not valid"},
+        {{"--stages", "5", "--fractions", "0.5"}, "--fractions gives 1 value: expected 3"},
+        {{"--range", "2", "2"}, "the values of --range are not valid: expected a final value different"},
+        {{"--range", "-1e308", "1e308", "--bins", "1"}, "of --bins is not valid: expected a bin size that is finite"},
+        {{"--range", "1e15", "1000000000000001", "--bins", "100"}, "round to the same number"},
+        {{"--bins", "100000", "--work-bins", "100000", "--velocity-bins", "10"}, "for the histograms of both directions"},
+        {{"--temperature", "0"}, "expected a temperature above 0 K"},
+        {{"--energy-unit", "eV"}, "expected kcal/mol or kJ/mol"},
+        {{"--threads", "0"}, "expected a number of threads from 1 to 1024"},
+        {{"--input", ""}, "of --input is not valid"},
+    };
+    for (const Case& c : cases) {
+        try {
+            parsed(c.words);
+            ADD_FAILURE() << c.words.front() << " was accepted";
+        } catch (const pulldist::UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(CommandLine, HelpNamesEveryOption) {
+    const std::string help = pulldist::usageText();
+    for (const char* option : {"--input", "--output", "--range", "--bins", "--time-step", "--work-bins",
+                               "--velocity-bins", "--stages", "--fractions", "--temperature", "--energy-unit",
+                               "--threads", "--quiet", "--help", "--version", "Example:"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+    EXPECT_TRUE(parsed({"--help"}).help);
+    EXPECT_TRUE(parsed({"--version"}).version);
+}
+
+}  // namespace

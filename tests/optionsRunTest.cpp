@@ -1,0 +1,139 @@
+// Runs given by options instead of answers: the reference runs again, with
+// every answer as an option (and with half of them), must write the same
+// result files byte for byte; --help, --version and bad options touch nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "parameters/answerText.h"
+#include "runHelpers.h"
+#include "testFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing_support;
+
+std::vector<std::string> referenceCases() {
+    std::vector<std::string> cases;
+    for (const auto& entry : fs::directory_iterator(PULLDIST_CONFORMANCE_DIR)) {
+        if (entry.is_directory()) cases.push_back(entry.path().filename().string());
+    }
+    std::sort(cases.begin(), cases.end());
+    return cases;
+}
+
+// The answers of a reference run as options: the six geometry answers, the
+// first stage answer of at least 3 (lower ones were asked again) and its
+// fractions.
+std::vector<std::string> optionsOf(const std::string& answers) {
+    std::istringstream in(answers);
+    std::vector<std::string> t;
+    for (std::string word; in >> word;) t.push_back(word);
+    std::vector<std::string> o = {"--range",     t[0], t[1], "--bins", t[2], "--time-step", t[3], "--work-bins",
+                                  t[4], "--velocity-bins", t[5]};
+    std::size_t k = 6;
+    while (*pulldist::parseWholeNumber(t[k]) < 3) ++k;
+    const int stages = *pulldist::parseWholeNumber(t[k]);
+    o.insert(o.end(), {"--stages", t[k]});
+    std::string fractions;
+    for (int f = 0; f < stages - 2; ++f) fractions += (f ? "," : "") + t[k + 1 + static_cast<std::size_t>(f)];
+    o.insert(o.end(), {"--fractions", fractions});
+    return o;
+}
+
+// Every result file below `folder`, without the statistics file (not part
+// of the references), against the reference's.
+void expectReferenceFiles(const fs::path& folder, const fs::path& expected) {
+    std::vector<std::string> want = filesBelow(expected.string());
+    want.erase(std::remove_if(want.begin(), want.end(), [](const std::string& f) { return f.find('/') == std::string::npos; }),
+               want.end());
+    std::vector<std::string> got;
+    for (const std::string& f : filesBelow(folder.string())) {
+        if (f.find('/') != std::string::npos && f.find("pmfErrorsAndFriction") == std::string::npos) got.push_back(f);
+    }
+    ASSERT_EQ(got, want);
+    for (const std::string& f : want) {
+        const std::string a = readFile((folder / f).string()), e = readFile((expected / f).string());
+        EXPECT_EQ(a, e) << f << ": " << firstDifference(a, e);
+    }
+}
+
+class OptionsRun : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(OptionsRun, WritesTheFilesOfTheDialogueRun) {
+    const fs::path source = fs::path(PULLDIST_CONFORMANCE_DIR) / GetParam();
+    TemporaryFolder folder;
+    fs::copy_file(source / "FR.txt", folder / "steps.log");
+    std::vector<std::string> options = optionsOf(readFile(source / "answers.txt"));
+    options.insert(options.end(), {"--input", "steps.log", "--output", "results", "--quiet"});
+    const RunResult run = runPulldistWith(folder.path(), options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");  // --quiet
+    expectReferenceFiles(folder / "results", source / "expected");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OptionsRun, ::testing::ValuesIn(referenceCases()), [](const auto& info) {
+    std::string name = info.param;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+});
+
+TEST(OptionsRunPartly, OnlyTheQuestionsNotAnsweredByOptionsAreAsked) {
+    const fs::path source = fs::path(PULLDIST_CONFORMANCE_DIR) / "case-0008-physical";
+    TemporaryFolder folder;
+    fs::copy_file(source / "FR.txt", folder / "FR.txt");
+    // 10 14 47 0.25 35 52 6 0.5 0.05 1 0.631: the range and the stages as
+    // options, the rest answered.
+    const RunResult run = runPulldistWith(
+        folder.path(), {"--range", "10", "14", "--stages", "6", "--fractions", "0.5,0.05,1,0.631"}, "47 0.25 35 52\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(maskSeconds(run.out).rfind("\n"
+                                         "How many bins do you want along this range of reaction coordinate?  "
+                                         "Enter the length of the time-step used for this simulation (in "
+                                         "femtoseconds): "
+                                         "Enter the desired number of work bins for each position bin: "
+                                         "Enter the desired number of velocity bins for each position bin: "
+                                         "\n Bin size = 0.0851064\n\n"
+                                         "\nStage 1 --> Reading from FR.txt",
+                                         0),
+              0u)
+        << run.out;
+    expectReferenceFiles(folder.path(), source / "expected");
+}
+
+TEST(OptionsRunPartly, AGivenValueThatBreaksARuleWithAnAnswerIsAUsageError) {
+    TemporaryFolder folder;
+    writeFile(folder / "FR.txt", "0.25 0.5 1 0 0 0\n");
+    const RunResult run = runPulldistWith(folder.path(), {"--fractions", "0.5,0.5"}, "0 2 2 15625 2 2 3\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--fractions gives 2 values: expected 1"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("usage: pulldist"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder / "work_distributions/workPeaksAndAverages.txt"));
+}
+
+TEST(OptionsRunPartly, HelpVersionAndBadOptionsTouchNothing) {
+    struct Case {
+        std::vector<std::string> options;
+        int status;
+        const char* out;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "usage: pulldist [options]", ""},
+        {{"--version"}, 0, "pulldist ", ""},
+        {{"--bins", "x"}, 2, "", "pulldist: the value \"x\" of --bins is not valid"},
+        {{"--no-such-option"}, 2, "", "usage: pulldist [options]; pulldist --help lists them"},
+    };
+    for (const Case& c : cases) {
+        TemporaryFolder folder;  // no FR.txt at all
+        const RunResult run = runPulldistWith(folder.path(), c.options);
+        EXPECT_EQ(run.status, c.status) << c.options[0] << ": " << run.err;
+        EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << run.out;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        EXPECT_TRUE(filesBelow(folder.path()).empty()) << c.options[0];
+    }
+}
+
+}  // namespace
