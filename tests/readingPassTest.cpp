@@ -1,6 +1,10 @@
 #include "reading/readingPass.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "binSets.h"
 #include "common/userError.h"
@@ -95,24 +99,60 @@ TEST(Direction, DownwardRangeFilesNegativeStepsForward) {
     EXPECT_EQ(r.bins[0].velocity.low(), 0.5);
 }
 
-TEST(TrajectoryBetweenPasses, AFileThatShrinksOrGrowsIsReadAsItIsNow) {
+TEST(TrajectoryBetweenPasses, LaterPassesReadTheFirstPassesBytesOfTheSameFile) {
     TemporaryFolder folder;
-    const char* const three = "0.25 0.5 1 0 0 0\n0.5 0.625 4 0 0 0\n0.75 0.5 -2 0 0 0\n";
+    const std::string three = "0.25 0.5 1 0 0 0\n0.5 0.625 4 0 0 0\n0.75 0.5 -2 0 0 0\n";
     writeFile(folder / "FR.txt", three);
     BinSet f = makeSet(0, 2, 2, 2, 2, 0.015625), r = makeSet(0, 2, 2, 2, 2, 0.015625);
     CapturedStream progress;
-    const pulldist::PassOptions options = passOver(folder / "FR.txt", progress);
-    EXPECT_EQ(pulldist::rangeFindingPass(f, r, options).lines, 3);
+    pulldist::PassOptions options = passOver(folder / "FR.txt", progress);
+    const pulldist::PassCounts first = pulldist::rangeFindingPass(f, r, options);
+    EXPECT_EQ(first.lines, 3);
+    EXPECT_EQ(first.file.size, static_cast<std::int64_t>(three.size()));
+    options.sameAs = &first.file;
     pulldist::layOutHistograms(f);
     pulldist::layOutHistograms(r);
-    writeFile(folder / "FR.txt", "0.25 0.5 1 0 0 0\n");
-    EXPECT_EQ(pulldist::countingPass(f, r, 2, options).lines, 1);
-    std::string longer;
+
+    // A log still being written: the later pass reads the same three lines.
+    std::string longer = three;
     for (int i = 0; i < 50; ++i) longer += three;
     writeFile(folder / "FR.txt", longer);
-    EXPECT_EQ(pulldist::countingPass(f, r, 3, options).lines, 150);
-    writeFile(folder / "FR.txt", "");
-    EXPECT_THROW(pulldist::countingPass(f, r, 4, options), pulldist::UserError);
+    EXPECT_EQ(pulldist::countingPass(f, r, 2, options).lines, 3);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"shrunk", [&] { writeFile(folder / "FR.txt", "0.25 0.5 1 0 0 0\n"); },
+         "FR.txt shrank from 53 to 17 bytes before stage 3: stopping, no result file is written"},
+        {"replaced", [&] {
+             writeFile(folder / "other.txt", longer);
+             std::filesystem::rename(folder / "other.txt", folder / "FR.txt");
+         },
+         "FR.txt was replaced by another file before stage 3"},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        try {
+            pulldist::countingPass(f, r, 3, options);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const pulldist::UserError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(TrajectoryFile, AFifoIsRefusedWithoutWaitingForAWriter) {
+    TemporaryFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "FR.txt").c_str(), 0600), 0);
+    try {
+        pulldist::checkTrajectoryFile(folder / "FR.txt");
+        ADD_FAILURE() << "a FIFO was taken";
+    } catch (const pulldist::UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("it is a FIFO"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace
