@@ -5,6 +5,7 @@
 //
 // Built with clang's libFuzzer when available; otherwise main() below feeds
 // seeded random lines for a given number of seconds.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,7 @@
 
 #include "reading/lineFields.h"
 #include "reading/linePieces.h"
+#include "reading/longNumber.h"
 #include "reading/plainLineParser.h"
 #include "reading/vectorLineReader.h"
 
@@ -108,6 +110,27 @@ void runOne(const std::uint8_t* data, std::size_t size) {
     double pieced[6];
     pieces.finish(pieced);
     check(pieced, expected, line, "in pieces");
+
+    // The reader of numbers too long to keep, on the text from its first
+    // character that is no white space (the line reader skips that before a
+    // number): the value and the completeness strtod gives.
+    std::string text = line.substr(0, line.find('\0'));
+    text.erase(0, std::min(text.size(), text.find_first_not_of(" \t\n\v\f\r")));
+    pulldist::LongNumber longNumber;
+    std::size_t taken = 0;
+    while (taken < text.size() && longNumber.accept(text[taken])) ++taken;
+    char* stop = nullptr;
+    const double value = std::strtod(text.c_str(), &stop);
+    const std::size_t read = static_cast<std::size_t>(stop - text.c_str());
+    if (longNumber.complete() != (read > 0)) std::abort();
+    if (read > 0) {
+        const double got = longNumber.value();
+        if (std::memcmp(&got, &value, sizeof got) != 0) {
+            std::fprintf(stderr, "long-number reader disagrees with strtod: %a vs %a\n", got, value);
+            std::abort();
+        }
+        if (longNumber.hasTail() != (read < taken)) std::abort();
+    }
 }
 
 }  // namespace
