@@ -14,14 +14,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace testing_support;
 
-std::vector<std::string> referenceCases() {
-    std::vector<std::string> cases;
-    for (const auto& entry : fs::directory_iterator(PULLDIST_CONFORMANCE_DIR)) {
-        if (entry.is_directory()) cases.push_back(entry.path().filename().string());
-    }
-    std::sort(cases.begin(), cases.end());
-    return cases;
-}
 
 // Each case runs twice: as it runs here, and with every line read by the
 // scalar parser, as on a processor without the vector instructions.

@@ -74,6 +74,26 @@ TEST(LongNumber, LongFormsReadAsStrtodReadsThem) {
     for (const std::string& text : cases) EXPECT_TRUE(agreesWithStrtod(text));
 }
 
+// The line reader keeps a number that a block cut off while the next block can
+// still extend it: exactly while every character so far was accepted.
+TEST(LongNumber, TellsWhetherANumberCanStillGrow) {
+    struct Case {
+        const char* text;
+        bool viable;
+    };
+    const Case cases[] = {
+        {"-", true},     {"+.", true},       {"1e", true},         {"1e+", true},   {"0x", true},   {"0x1.p", true},
+        {"infin", true}, {"nan(ab_1", true}, {"123456", true},     {"1e+x", false}, {"--", false},  {"1.2.", false},
+        {"nan()", true}, {"nan()x", false},  {"infinityx", false}, {"abc", false},  {"0xg", false}, {"1 ", false},
+    };
+    for (const Case& c : cases) {
+        pulldist::LongNumber number;
+        bool viable = true;
+        for (const char* p = c.text; *p && viable; ++p) viable = number.accept(*p);
+        EXPECT_EQ(viable, c.viable) << c.text;
+    }
+}
+
 TEST(LongNumber, RandomLongTextsAgreeWithStrtod) {
     const std::uint64_t seed = 23;
     std::mt19937_64 rng(seed);

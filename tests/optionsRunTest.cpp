@@ -15,14 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace testing_support;
 
-std::vector<std::string> referenceCases() {
-    std::vector<std::string> cases;
-    for (const auto& entry : fs::directory_iterator(PULLDIST_CONFORMANCE_DIR)) {
-        if (entry.is_directory()) cases.push_back(entry.path().filename().string());
-    }
-    std::sort(cases.begin(), cases.end());
-    return cases;
-}
 
 // The answers of a reference run as options: the six geometry answers, the
 // first stage answer of at least 3 (lower ones were asked again) and its

@@ -15,6 +15,7 @@
 #include "processes.h"
 #include "runHelpers.h"
 #include "testFiles.h"
+#include "trajectories.h"
 
 namespace {
 
@@ -23,17 +24,8 @@ using namespace testing_support;
 
 // A run in 0.25 wide bins over [0, 2); many bins and entries make the files
 // take long enough to write that a signal can meet them.
-std::string steps(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        const double start = 0.01 + 1.98 * ((i * 37) % 997) / 997.0;
-        const double length = 0.001 + 0.002 * ((i * 53) % 97) / 97.0;
-        const double end = (i / 3) % 2 == 0 ? start + length : start - length;
-        char line[128];
-        std::snprintf(line, sizeof line, "%.6f %.6f %.6f 0 0 0\n", start, end, -3 + 6 * ((i * 71) % 89) / 89.0);
-        text += line;
-    }
-    return text;
+std::string steps(int count, double force = 1) {
+    return stepsBothWays(count, force);
 }
 
 std::string answers(int bins, double fraction) {

@@ -46,6 +46,15 @@ RunResult runPulldistWith(const std::string& folder, const std::vector<std::stri
     return runCommand(folder, words, answers, timeLimitSeconds, "");
 }
 
+std::vector<std::string> referenceCases() {
+    std::vector<std::string> cases;
+    for (const auto& entry : std::filesystem::directory_iterator(PULLDIST_CONFORMANCE_DIR)) {
+        if (entry.is_directory()) cases.push_back(entry.path().filename().string());
+    }
+    std::sort(cases.begin(), cases.end());
+    return cases;
+}
+
 std::string maskSeconds(const std::string& text) {
     const std::string before = "And it took ";
     std::string masked = text;

@@ -22,6 +22,9 @@ RunResult runPulldist(const std::string& folder, const std::string& answers, int
 RunResult runPulldistWith(const std::string& folder, const std::vector<std::string>& arguments,
                           const std::string& answers = "", int timeLimitSeconds = 60);
 
+// The folders of the reference runs in tests/conformance, sorted.
+std::vector<std::string> referenceCases();
+
 // The "And it took N seconds" figure depends on the clock.
 std::string maskSeconds(const std::string& stdoutText);
 

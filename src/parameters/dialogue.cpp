@@ -88,7 +88,8 @@ void Dialogue::refuse(const std::string& prompt, const std::string& token, const
     discardRestOfLine();
 }
 
-double Dialogue::askReal(const std::string& prompt, RealCheck check, const void* context) {
+template <class Value, class Parse, class Check>
+Value Dialogue::ask(const std::string& prompt, Parse parse, const char* form, Check check, const void* context) {
     for (;;) {
         std::fputs(prompt.c_str(), out_);
         const std::string token = nextToken(prompt);
@@ -96,9 +97,9 @@ double Dialogue::askReal(const std::string& prompt, RealCheck check, const void*
             refuse(prompt, token, "an answer of at most " + std::to_string(longestToken) + " characters");
             continue;
         }
-        const std::optional<double> value = parseReal(token);
+        const std::optional<Value> value = parse(token);
         if (!value) {
-            refuse(prompt, token, "a finite real number such as 12.5 or -3e0");
+            refuse(prompt, token, form);
             continue;
         }
         const std::string problem = check ? check(*value, context) : std::string();
@@ -107,23 +108,13 @@ double Dialogue::askReal(const std::string& prompt, RealCheck check, const void*
     }
 }
 
+double Dialogue::askReal(const std::string& prompt, RealCheck check, const void* context) {
+    return ask<double>(prompt, parseReal, "a finite real number such as 12.5 or -3e0", check, context);
+}
+
 std::int32_t Dialogue::askWhole(const std::string& prompt, WholeCheck check, const void* context) {
-    for (;;) {
-        std::fputs(prompt.c_str(), out_);
-        const std::string token = nextToken(prompt);
-        if (token.size() > longestToken) {
-            refuse(prompt, token, "an answer of at most " + std::to_string(longestToken) + " characters");
-            continue;
-        }
-        const std::optional<std::int32_t> value = parseWholeNumber(token);
-        if (!value) {
-            refuse(prompt, token, "a whole number from -2147483648 to 2147483647");
-            continue;
-        }
-        const std::string problem = check ? check(*value, context) : std::string();
-        if (problem.empty()) return *value;
-        refuse(prompt, token, problem);
-    }
+    return ask<std::int32_t>(prompt, parseWholeNumber, "a whole number from -2147483648 to 2147483647", check,
+                             context);
 }
 
 }  // namespace pulldist

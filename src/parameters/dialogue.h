@@ -27,6 +27,10 @@ public:
     std::FILE* out() const { return out_; }
 
 private:
+    // Asks until an answer parses and passes the check (or, off a terminal,
+    // until the first refusal).
+    template <class Value, class Parse, class Check>
+    Value ask(const std::string& prompt, Parse parse, const char* form, Check check, const void* context);
     std::string nextToken(const std::string& prompt);
     void discardRestOfLine();
     // On a terminal: the complaint, and the caller asks again. Otherwise a UserError.

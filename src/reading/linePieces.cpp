@@ -21,7 +21,7 @@ void LinePieces::start() {
 void LinePieces::append(const char* begin, const char* end) {
     if (done_) return;
     if (inLongNumber_) {
-        while (begin < end && longNumber_.accept(*begin)) ++begin;
+        while (begin < end && number_.accept(*begin)) ++begin;
         if (begin == end) return;  // the number goes on
         finishLongNumber();
         if (done_) return;
@@ -32,14 +32,14 @@ void LinePieces::append(const char* begin, const char* end) {
 
 void LinePieces::finishLongNumber() {
     inLongNumber_ = false;
-    if (!longNumber_.complete()) {
+    if (!number_.complete()) {
         done_ = true;  // no number: it and every later one read 0
         return;
     }
-    values_[count_++] = longNumber_.value();
+    values_[count_++] = number_.value();
     // What strtod leaves after the number (an exponent mark without digits, an
     // unclosed nan tag) cannot start another number.
-    if (longNumber_.hasTail() || count_ == fieldsPerLine) done_ = true;
+    if (number_.hasTail() || count_ == fieldsPerLine) done_ = true;
 }
 
 int LinePieces::finish(double fields[fieldsPerLine]) {
@@ -68,17 +68,15 @@ void LinePieces::parsePending(bool lineEnded) {
             // A new number starts at `token`: move it to the front.
             pending_.erase(0, token);
             token = 0;
-            prefix_.reset();
+            number_.reset();
             scanned_ = 0;
             scanning_ = true;
         }
-        while (scanned_ < pending_.size() && prefix_.accept(pending_[scanned_])) ++scanned_;
+        while (scanned_ < pending_.size() && number_.accept(pending_[scanned_])) ++scanned_;
         if (scanned_ == pending_.size() && !lineEnded) {
             // The next piece may extend the number; a very long one is read
             // on into a LongNumber instead of being kept.
             if (pending_.size() > longestKeptNumber) {
-                longNumber_.reset();
-                for (char c : pending_) longNumber_.accept(c);
                 pending_.clear();
                 pending_.shrink_to_fit();
                 scanning_ = false;

@@ -7,7 +7,6 @@
 
 #include "reading/lineFields.h"
 #include "reading/longNumber.h"
-#include "reading/numberPrefix.h"
 
 namespace pulldist {
 
@@ -31,11 +30,12 @@ private:
     double values_[fieldsPerLine] = {};
     int count_ = 0;
     bool done_ = false;
-    bool scanning_ = false;  // prefix_ and scanned_ describe the number at the front of pending_
+    // The number at the front of pending_: its first scanned_ characters have
+    // been read into number_, which tells whether the next one can extend it.
+    bool scanning_ = false;
     std::size_t scanned_ = 0;
-    NumberPrefix prefix_;
-    bool inLongNumber_ = false;  // the number under way is read into longNumber_
-    LongNumber longNumber_;
+    LongNumber number_;
+    bool inLongNumber_ = false;  // the number under way is read on in number_ alone, no longer kept
 };
 
 }  // namespace pulldist

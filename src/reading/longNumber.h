@@ -1,7 +1,9 @@
-// A number too long to keep whole (a line of hundreds of megabytes of digits,
-// a nan(...) with a huge tag, a hexadecimal with a huge mantissa), read one
-// character at a time into a short text that strtod reads to the same value,
-// bit for bit.
+// A number read one character at a time, as the line reader reads one that a
+// block cut off: it tells whether the next character can extend the number,
+// and it keeps only a short text that strtod reads to the same value, bit for
+// bit, so that a number of any length (a line of hundreds of megabytes of
+// digits, a nan(...) with a huge tag, a hexadecimal with a huge mantissa)
+// costs a few kilobytes.
 //
 // A correctly rounded decimal is fixed by its first 800 or so significant
 // digits, whether any digit after them is not zero, and its exponent; a
