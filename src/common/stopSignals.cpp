@@ -10,6 +10,7 @@ namespace pulldist {
 namespace {
 
 StopCleanup cleanupOnStop = nullptr;
+const char* outcome = "; result files not yet complete were removed, earlier results are as they were\n";
 
 sigset_t stopSignals() {
     sigset_t set;
@@ -29,7 +30,7 @@ extern "C" void onStop(int signal) {
     if (cleanupOnStop) cleanupOnStop();
     say("\npulldist: stopped by ");
     say(signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP");
-    say("; result files not yet complete were removed, earlier results are as they were\n");
+    say(outcome);
     ::_exit(128 + signal);
 }
 
@@ -42,6 +43,10 @@ StopSignalsHeld::StopSignalsHeld() {
 
 StopSignalsHeld::~StopSignalsHeld() {
     ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+void noteResultsInPlace() {
+    outcome = "; every result file of this run was already in place\n";
 }
 
 void installStopHandlers(StopCleanup cleanup) {

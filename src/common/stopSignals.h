@@ -28,4 +28,9 @@ using StopCleanup = void (*)();
 // standard error and exit status 128 + the signal number.
 void installStopHandlers(StopCleanup cleanup);
 
+// What the message says of the results once every result file is in place
+// (a stop that arrives during the renames is delivered after them). Call with
+// the stop signals held.
+void noteResultsInPlace();
+
 }  // namespace pulldist

@@ -100,6 +100,7 @@ void ResultSet::commit() {
         f.place = static_cast<std::size_t>(-1);
         ++committed_;
     }
+    noteResultsInPlace();
 }
 
 ResultFile::ResultFile(ResultSet& set, const std::string& relativePath)
