@@ -34,6 +34,12 @@ struct HistogramEntry {
     std::int64_t count = 0;
     double weight = 0;  // sum of |dX / binSize|: the fractions of the bin width the steps covered
     double work = 0;    // sum of the steps' unscaled works
+
+    void add(double stepWeight, double stepWork) {
+        count += 1;
+        weight += stepWeight;
+        work += stepWork;
+    }
 };
 
 class Histogram {

@@ -25,6 +25,7 @@ struct LineShapes {
     struct Shape {
         std::uint32_t feed = ~std::uint32_t{0};  // no line has it: the entry is empty
         std::uint64_t key[2][5] = {};            // the classes of the line's bytes, 64 at a time
+        bool refused = false;                    // not a shape the reader takes
         bool exponents = false;                  // whether a word has an exponent
         // Of each of the six words: where its mantissa ends, its fraction and
         // whole digits (f | w << 4), its sign, and its decimal exponent (that of
@@ -34,6 +35,7 @@ struct LineShapes {
             std::int8_t exponent[6];
         } words = {};
         std::uint8_t exponentEnd[6] = {}, exponentDigits[6] = {}, exponentNegative[6] = {};
+        std::uint8_t fractionDigits[6] = {};  // digits after the dot, 0 for an integer
     };
     Shape shapes[64];
 };
