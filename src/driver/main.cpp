@@ -4,9 +4,11 @@
 // plus its number.
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -22,12 +24,29 @@
 
 namespace {
 
+// The threads of the reading passes from PULLDIST_THREADS, until the
+// command line has an option for them: unset or empty, the cores available.
+unsigned threadsAsked() {
+    const char* setting = std::getenv("PULLDIST_THREADS");
+    if (!setting || !*setting) return 0;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long threads = std::strtoul(setting, &end, 10);
+    if (*end != '\0' || errno != 0 || threads > 4096 || !std::isdigit(static_cast<unsigned char>(*setting))) {
+        throw pulldist::UserError(std::string("PULLDIST_THREADS=") + setting +
+                                  ": expected a number of threads from 0 (the cores available) to 4096");
+    }
+    return static_cast<unsigned>(threads);
+}
+
 void report(const char* message) {
     pulldist::flushConsole(stdout);
     std::fprintf(stderr, "%spulldist: %s\n", ::isatty(STDERR_FILENO) == 1 ? "\n" : "", message);
 }
 
 int run() {
+    pulldist::RunSettings settings;
+    settings.threads = threadsAsked();
     pulldist::checkTrajectoryFile(pulldist::trajectoryFileName);
     const pulldist::RunLock lock(".");
     pulldist::installStopHandlers(pulldist::removeTemporaries);
@@ -38,7 +57,7 @@ int run() {
     // The reported seconds cover the stage questions, every pass and every file.
     std::int64_t seconds = static_cast<std::int64_t>(std::time(nullptr));
     pulldist::askStages(dialogue, parameters);
-    pulldist::runStages(parameters);
+    pulldist::runStages(parameters, settings);
     seconds = static_cast<std::int64_t>(std::time(nullptr)) - seconds;
 
     dialogue.lineEnd();

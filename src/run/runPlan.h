@@ -17,6 +17,9 @@ struct RunSettings {
     std::string trajectoryPath = trajectoryFileName;
     std::string resultRoot = ".";
     std::FILE* console = stdout;
+    // Threads of each reading pass: 0 for the cores available to the
+    // process, 1 for the calling thread alone (PassOptions::threads).
+    unsigned threads = 0;
 };
 
 // Reads the trajectory once per stage and puts the result files in place
