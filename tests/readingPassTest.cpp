@@ -213,6 +213,13 @@ TEST(PassOnThreads, GivesTheSerialPassBitForBitWhereverTheChunksEnd) {
     TemporaryFolder folder;
     for (int round = 0; round < 6; ++round) {
         writeFile(folder / "FR.txt", awkwardTrajectory(rng));
+        // Lines so short that a worker leaves the end of each chunk to the
+        // calling thread.
+        if (round == 1) {
+            std::string shortLines;
+            for (int i = 0; i < 20000; ++i) shortLines += "1 " + std::to_string(1 + i % 3) + " -1 0 0 0\n";
+            writeFile(folder / "FR.txt", shortLines);
+        }
         // Every line cut at every byte once: chunks of one byte.
         if (round == 0) writeFile(folder / "FR.txt", "\n1 2 3\n1.5 1.625 2 0 0 0\r\n\n0.5 0.25 -1 0 0 0\n 1");
         const std::string serial = passesOver(folder / "FR.txt", 1, 0);
