@@ -74,14 +74,14 @@ private:
     std::unique_ptr<Shared> shared_;
 };
 
-// Calls onRecord(record) for every line of the open file `fd`, in the order
-// of the lines, reading at most `byteLimit` bytes with `workers` threads;
+// Calls onRecords(records, n) for runs of the lines of the open file `fd`,
+// every line once, in the order of the lines, reading at most `byteLimit` bytes with `workers` threads;
 // makeRecord(lengthInBytes, fields, numbersRead) turns a line into its record,
 // on a worker thread or on the calling one, and must only read shared state.
 // The lines, their lengths and fields are those scanLines gives.
-template <class Record, class MakeRecord, class OnRecord>
+template <class Record, class MakeRecord, class OnRecords>
 void scanLinesOnThreads(int fd, const std::string& fileName, std::int64_t byteLimit, unsigned workers,
-                        std::size_t chunkSize, const MakeRecord& makeRecord, OnRecord&& onRecord) {
+                        std::size_t chunkSize, const MakeRecord& makeRecord, OnRecords&& onRecords) {
     struct Context {
         const MakeRecord& make;
         std::vector<std::vector<Record>> records;
@@ -108,7 +108,8 @@ void scanLinesOnThreads(int fd, const std::string& fileName, std::int64_t byteLi
     double fields[fieldsPerLine];
     LineReaders readers;  // for the lines of a chunk that its worker left
     auto onLine = [&](std::int64_t length, const double f[fieldsPerLine], int numbers) {
-        onRecord(makeRecord(length, f, numbers));
+        const Record r = makeRecord(length, f, numbers);
+        onRecords(&r, std::size_t{1});
     };
     std::size_t slot = 0;
     while (const ChunkQueue::Chunk* chunk = queue.next(slot)) {
@@ -132,7 +133,7 @@ void scanLinesOnThreads(int fd, const std::string& fileName, std::int64_t byteLi
         onLine(lineLength, fields, numbers);
         inLine = false;
         lineLength = 0;
-        for (const Record& r : context.records[slot]) onRecord(r);
+        onRecords(context.records[slot].data(), context.records[slot].size());
         for (const char* p = chunk->parsedTo; p < chunk->tail;) p = readWholeLines(p, chunk->tail, readers, onLine);
         if (chunk->tail < end) {
             pieces.start();

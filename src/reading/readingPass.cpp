@@ -70,6 +70,7 @@ struct RangeFiling {
         const RangePlan plan = planRange(forward, reverse, s);
         return Record{plan, length, static_cast<std::int8_t>(numbers), rangeStepIsFinite(s, plan)};
     }
+    static void prefetch(const Record&) {}
     static void apply(const Record& r, FilingCounts& counts, OpenTraversal&) {
         applyRange(r.plan, r.finite, 0, counts);
     }
@@ -91,6 +92,7 @@ struct CountFiling {
     static Record record(BinSet& forward, BinSet& reverse, const FiledStep& s, std::int64_t length, int numbers) {
         return Record{planCount(forward, reverse, s), s.work, length, static_cast<std::int8_t>(numbers)};
     }
+    static void prefetch(const Record& r) { prefetchEntries(r.plan); }
     static void apply(const Record& r, FilingCounts& counts, OpenTraversal& open) {
         applyCount(r.plan, r.work, open, counts);
     }
@@ -138,12 +140,23 @@ void fileOnThreads(BinSet& forward, BinSet& reverse, const StepDirection& direct
     };
     const std::size_t chunkSize = options.chunkSize > 0 ? options.chunkSize : chunkSizeFor(size, workers);
     PassCounts& counts = tally.counts;
-    scanLinesOnThreads<Record>(fd, options.path, size, workers, chunkSize, makeRecord, [&](const Record& r) {
-        tally.line(r.length, r.numbers);
-        const std::int64_t before = filed.notFinite;
-        Filing::apply(r, filed, traversal);
-        if (filed.notFinite > before && before == 0) counts.firstNotFiniteLine = counts.lines;
-    });
+    scanLinesOnThreads<Record>(fd, options.path, size, workers, chunkSize, makeRecord,
+                               [&](const Record* records, std::size_t n) {
+                                   // The entries of the steps a little ahead are fetched
+                                   // into the cache while the earlier ones are counted.
+                                   constexpr std::size_t ahead = 16;
+                                   for (std::size_t k = 0; k < n && k < ahead; ++k) Filing::prefetch(records[k]);
+                                   for (std::size_t k = 0; k < n; ++k) {
+                                       if (k + ahead < n) Filing::prefetch(records[k + ahead]);
+                                       const Record& r = records[k];
+                                       tally.line(r.length, r.numbers);
+                                       const std::int64_t before = filed.notFinite;
+                                       Filing::apply(r, filed, traversal);
+                                       if (filed.notFinite > before && before == 0) {
+                                           counts.firstNotFiniteLine = counts.lines;
+                                       }
+                                   }
+                               });
 }
 
 // One pass: every line becomes a step filed as Filing files it.
