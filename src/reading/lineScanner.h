@@ -7,21 +7,21 @@
 //
 //   reader                    takes                                              where
 //   vector reader             runs of lines up to 128 bytes whose first six     vectorLineReader.h
-//                             words are: optional '-', 1-8 whole digits, '.',
-//                             1-8 fraction digits (15 digits at most),
-//                             optional exponent of 1-3 digits, |power| <= 22;
-//                             words separated by any white space
-//   plain-line parser         whole lines whose first six words are: optional   plainLineParser.h
-//                             '-', 1-8 whole digits, optional '.' and 0-7
-//                             fraction digits, optional exponent of 1-3
-//                             digits, |power - fraction digits| <= 22
-//   number parser, fast path  one number: optional sign, at most 19 digits     numberParser.h
-//                             with or without '.', mantissa <= 2^53, exponent
-//                             of at most 4 digits, scaled by an exact power
-//   number parser, general    everything else strtod reads: long mantissas     numberParser.h
-//                             (std::from_chars), hexadecimal, inf, nan(...),
-//                             overflow and underflow (strtod itself)
-//   line pieces               a line that straddles two blocks, of any length   linePieces.h
+//                             words are: optional '-' or '+', 1-15 digits with
+//                             or without a '.' among them, optional exponent
+//                             of 1-3 digits, |power of ten| <= 22; words
+//                             separated by any white space. Refused shapes
+//                             are remembered; after a refusal it rests for
+//                             1, 2, 4 ... 64 lines
+//   plain-line parser         whole lines whose first six words are decimals:   plainLineParser.h
+//                             optional sign, digits with or without '.',
+//                             optional exponent; up to 8 whole and 7 fraction
+//                             digits with a 3-digit exponent by one exactly
+//                             rounded operation, any other by fast_float
+//   number parser, decimals   one decimal of any length: fast_float            numberParser.h
+//   number parser, others     hexadecimal, inf, nan(...): strtod itself         numberParser.h
+//   line pieces               a line that straddles two blocks or chunks, of    linePieces.h
+//                             any length
 #pragma once
 
 #include <unistd.h>

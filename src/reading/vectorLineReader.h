@@ -44,11 +44,11 @@ struct LineShapes {
 // its line feed lies within its first 128 bytes and before `end`, it holds
 // only white space (blanks, tabs, carriage returns, vertical tabs, form
 // feeds), signs, dots, digits and exponent marks, and its first six words
-// are plain decimals: a minus sign or none, one to
-// eight whole digits, a dot, one to eight fraction digits (fifteen digits at
-// most), and perhaps an exponent mark, a sign and one to three digits, with
-// a power of ten up to 10^22 either way. Such numbers convert with one
-// exactly rounded division or multiplication, so the fields agree bit for
+// are plain decimals: a sign or none, one to fifteen digits with or without
+// a dot among them, and perhaps an exponent mark, a sign and one to three
+// digits, with a power of ten up to 10^22 either way once the fraction
+// digits are counted. Such numbers convert with one exactly rounded
+// division or multiplication, so the fields agree bit for
 // bit with what strtod gives; words after the sixth are ignored, as strtod
 // ignores them. Stops at the first other line, after `most` lines (at most
 // shortLineRun), or at `end`. Stores six fields and the length without the
