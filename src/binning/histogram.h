@@ -99,6 +99,7 @@ public:
     double low() const { return seen() ? low_ : sentinel_; }
     double high() const { return seen() ? high_ : -sentinel_; }
     double width() const { return width_; }
+    double origin() const { return origin_; }
     double peak() const { return peak_; }
     std::int64_t peakCount() const { return peakCount_; }
     std::int32_t size() const { return size_; }

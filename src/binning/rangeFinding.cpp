@@ -12,13 +12,31 @@ namespace {
 bool allFinite(double a, double b, double c) {
     return (a - a) + (b - b) + (c - c) == 0;
 }
+
+
+PositionBin* binOf(PositionBin* b) {
+    return b;
+}
+PositionBin* binOf(const BinView* b) {
+    return b ? b->bin : nullptr;
+}
+
+// The plan from a bin set or from its view: the same expressions on the same
+// values, so the same plan to the bit.
+template <class Set>
+RangePlan planRangeIn(Set& set, const FiledStep& s) {
+    auto* const b = locateStep(set, s.X1, s.X2);
+    const double dX = s.X2 - s.X1;
+    return RangePlan{binOf(b), b ? dX / set.timeStep : 0, b ? scaledWorkOf(*b, dX, s.work) : 0};
+}
 }  // namespace
 
 RangePlan planRange(BinSet& forward, BinSet& reverse, const FiledStep& s) {
-    BinSet& set = s.isForward ? forward : reverse;
-    PositionBin* b = locateStep(set, s.X1, s.X2);
-    const double dX = s.X2 - s.X1;
-    return RangePlan{b, b ? dX / set.timeStep : 0, b ? scaledWorkOf(*b, dX, s.work) : 0};
+    return planRangeIn(s.isForward ? forward : reverse, s);
+}
+
+RangePlan planRange(const BinSetView& forward, const BinSetView& reverse, const FiledStep& s) {
+    return planRangeIn(s.isForward ? forward : reverse, s);
 }
 
 bool rangeStepIsFinite(const FiledStep& s, const RangePlan& p) {

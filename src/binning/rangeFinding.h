@@ -2,6 +2,7 @@
 // range and scaled-work range.
 #pragma once
 
+#include "binning/binSetView.h"
 #include "binning/filedStep.h"
 #include "binning/positionBin.h"
 
@@ -16,6 +17,9 @@ struct RangePlan {
 };
 
 RangePlan planRange(BinSet& forward, BinSet& reverse, const FiledStep& s);
+// The same plan from views of the two sets, for a thread that must not read
+// the bins while they change.
+RangePlan planRange(const BinSetView& forward, const BinSetView& reverse, const FiledStep& s);
 
 // Whether the step's position, work, and velocity and scaled work in its bin
 // are all finite: a step that is not widens no range.

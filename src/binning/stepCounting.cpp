@@ -6,14 +6,26 @@
 
 namespace pulldist {
 
-CountPlan planCount(BinSet& forward, BinSet& reverse, const FiledStep& s) {
-    BinSet& set = s.isForward ? forward : reverse;
+namespace {
+
+PositionBin* binOf(PositionBin* b) {
+    return b;
+}
+PositionBin* binOf(const BinView* b) {
+    return b ? b->bin : nullptr;
+}
+
+// The plan from a bin set or from its view: the same expressions on the same
+// values, so the same plan to the bit.
+template <class Set>
+CountPlan planCountIn(Set& set, const FiledStep& s) {
     CountPlan p;
     const double dX = s.X2 - s.X1;
     const double v = dX / set.timeStep;  // the set's time step, read before the lookup
-    p.bin = locateStep(set, s.X1, s.X2);
-    if (!p.bin) return p;
-    PositionBin& b = *p.bin;
+    auto* const located = locateStep(set, s.X1, s.X2);
+    p.bin = binOf(located);
+    if (!located) return p;
+    const auto& b = *located;
     p.weight = weightOf(b, dX);
     p.speed = std::fabs(v);
     p.scaledWork = scaledWorkOf(b, dX, s.work);
@@ -25,6 +37,16 @@ CountPlan planCount(BinSet& forward, BinSet& reverse, const FiledStep& s) {
     p.velocityAtTop = p.velocityEntry < 0 && std::isfinite(s.work) && v == b.velocity.high();
     p.workAtTop = p.workEntry < 0 && p.scaledWork == b.work.high();
     return p;
+}
+
+}  // namespace
+
+CountPlan planCount(BinSet& forward, BinSet& reverse, const FiledStep& s) {
+    return planCountIn(s.isForward ? forward : reverse, s);
+}
+
+CountPlan planCount(const BinSetView& forward, const BinSetView& reverse, const FiledStep& s) {
+    return planCountIn(s.isForward ? forward : reverse, s);
 }
 
 void closeTraversal(OpenTraversal& open) {

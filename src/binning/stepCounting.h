@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "binning/binSetView.h"
 #include "binning/filedStep.h"
 #include "binning/positionBin.h"
 
@@ -22,6 +23,9 @@ struct CountPlan {
 };
 
 CountPlan planCount(BinSet& forward, BinSet& reverse, const FiledStep& s);
+// The same plan from views of the two sets, for a thread that must not read
+// the bins while they change.
+CountPlan planCount(const BinSetView& forward, const BinSetView& reverse, const FiledStep& s);
 
 // Fetches the entries the plan will change into the cache.
 inline void prefetchEntries(const CountPlan& p) {

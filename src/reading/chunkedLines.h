@@ -99,7 +99,6 @@ void scanLinesOnThreads(int fd, const std::string& fileName, std::int64_t byteLi
             self.most);
     };
     context.records.resize(ChunkQueue::slotsFor(workers));
-    for (auto& r : context.records) r.reserve(context.most);
     ChunkQueue queue(fd, fileName, byteLimit, workers, chunkSize, parse, &context);
 
     LinePieces pieces;

@@ -66,7 +66,8 @@ struct RangeFiling {
                                   OpenTraversal&) {
         return widenRanges(forward, reverse, steps, n);
     }
-    static Record record(BinSet& forward, BinSet& reverse, const FiledStep& s, std::int64_t length, int numbers) {
+    static Record record(const BinSetView& forward, const BinSetView& reverse, const FiledStep& s,
+                         std::int64_t length, int numbers) {
         const RangePlan plan = planRange(forward, reverse, s);
         return Record{plan, length, static_cast<std::int8_t>(numbers), rangeStepIsFinite(s, plan)};
     }
@@ -89,7 +90,8 @@ struct CountFiling {
                                   OpenTraversal& open) {
         return countSteps(forward, reverse, steps, n, open);
     }
-    static Record record(BinSet& forward, BinSet& reverse, const FiledStep& s, std::int64_t length, int numbers) {
+    static Record record(const BinSetView& forward, const BinSetView& reverse, const FiledStep& s,
+                         std::int64_t length, int numbers) {
         return Record{planCount(forward, reverse, s), s.work, length, static_cast<std::int8_t>(numbers)};
     }
     static void prefetch(const Record& r) { prefetchEntries(r.plan); }
@@ -134,9 +136,11 @@ void fileOnThreads(BinSet& forward, BinSet& reverse, const StepDirection& direct
                    unsigned workers, int fd, std::int64_t size, LineTally& tally, FilingCounts& filed,
                    OpenTraversal& traversal) {
     using Record = typename Filing::Record;
-    const auto makeRecord = [&forward, &reverse, &direction](std::int64_t length, const double fields[fieldsPerLine],
+    // The workers plan from copies of the bins' geometry and layouts.
+    const BinSetView forwardView = viewOf(forward), reverseView = viewOf(reverse);
+    const auto makeRecord = [&forwardView, &reverseView, &direction](std::int64_t length, const double fields[fieldsPerLine],
                                                              int numbers) {
-        return Filing::record(forward, reverse, direction.stepOf(fields), length, numbers);
+        return Filing::record(forwardView, reverseView, direction.stepOf(fields), length, numbers);
     };
     const std::size_t chunkSize = options.chunkSize > 0 ? options.chunkSize : chunkSizeFor(size, workers);
     PassCounts& counts = tally.counts;
