@@ -33,8 +33,8 @@ import subprocess, sys, time
 t = time.perf_counter(); subprocess.run(sys.argv[1:], check=True, stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
 print("%.3f" % (time.perf_counter() - t))' "$@"; }
 
-# whole_run FILE THREADS: seconds of a 3-stage run of pulldist on FILE, from
-# the answers to the last result file; THREADS empty for the default.
+# whole_run FILE THREADS [ANSWERS]: seconds of a 3-stage run of pulldist on
+# FILE, from the answers to the last result file; THREADS empty for the default.
 whole_run() {
   local dir; dir=$(mktemp -d)
   ln -s "$top/$data/$1" "$dir/FR.txt"
@@ -45,7 +45,7 @@ env.pop("PULLDIST_THREADS", None)
 if sys.argv[4]: env["PULLDIST_THREADS"] = sys.argv[4]
 t = time.perf_counter()
 subprocess.run([sys.argv[1]], cwd=sys.argv[2], stdin=open(sys.argv[3]), stdout=subprocess.DEVNULL, env=env, check=True)
-print("%.3f" % (time.perf_counter() - t))' "$top/$bin/pulldist" "$dir" "$top/bench/answers.txt" "$2"
+print("%.3f" % (time.perf_counter() - t))' "$top/$bin/pulldist" "$dir" "$top/bench/${3:-answers.txt}" "$2"
   rm -rf "$dir"
 }
 
@@ -110,8 +110,10 @@ for spec in "%.6f:6f" "%e:e" "%.9f:9f" "%.10g:10g" "integers:int" "%.17g:17g" "r
   cat "$file" > /dev/null
   fsize=$(stat -c %s "$file")
   plain=$(seconds "$bin/bench/naiveReader" "$file" 3)
-  one=$(whole_run "FR-$name.txt" 1)
-  all=$(whole_run "FR-$name.txt" "")
+  answers=answers.txt
+  [ "$name" = int ] && answers=answers-integers.txt  # positions in mÅ
+  one=$(whole_run "FR-$name.txt" 1 "$answers")
+  all=$(whole_run "FR-$name.txt" "" "$answers")
   wcf=$(seconds wc -l "$file")
   p1=$("$bin/bench/passTimer" "$file" 1)
   pd=$("$bin/bench/passTimer" "$file" 0)
