@@ -1,21 +1,55 @@
 // Writes a large, realistic FR.txt for benchmarks: two groups whose separation
 // drifts back and forth through 2 to 40 Å with thermal jitter, forces of a
-// stiff spring with noise, in the six-decimal and exponent forms that
-// simulation engines write.
-//   generateTrajectory PATH LINES [SEED]
+// stiff spring with noise, in one of the number forms that simulation engines
+// and analysis scripts write.
+//   generateTrajectory PATH LINES [FORM] [SEED]
+// FORM: mixed (six decimals, every fifth line in exponent form; the default),
+// %.6f, %e, %.9f, %.10g, integers (positions in mÅ, forces in 0.001 units),
+// %.17g, repr (the shortest text that reads back exactly, as Python prints),
+// %.18e, tabs (six decimals separated by tabs), crlf (six decimals, CR LF).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+
+namespace {
+
+// The shortest %.Ng text, N from 1 to 17, that strtod reads back to x.
+void shortestRepr(char* out, std::size_t size, double x) {
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(out, size, "%.*g", digits, x);
+        if (std::strtod(out, nullptr) == x) return;
+    }
+}
+
+void writeNumber(std::FILE* out, const std::string& form, double x, bool exponentLine) {
+    char text[64];
+    if (form == "mixed") {
+        std::snprintf(text, sizeof text, exponentLine ? "%.6e" : "%.6f", x);
+    } else if (form == "integers") {
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(std::llround(x * 1000)));
+    } else if (form == "repr") {
+        shortestRepr(text, sizeof text, x);
+    } else if (form == "tabs" || form == "crlf") {
+        std::snprintf(text, sizeof text, "%.6f", x);
+    } else {
+        std::snprintf(text, sizeof text, form.c_str(), x);
+    }
+    std::fputs(text, out);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: generateTrajectory PATH LINES [SEED]\n");
+        std::fprintf(stderr, "usage: generateTrajectory PATH LINES [FORM] [SEED]\n");
         return 2;
     }
     const long long lines = std::atoll(argv[2]);
-    std::uint64_t state = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 12345;
+    const std::string form = argc > 3 ? argv[3] : "mixed";
+    std::uint64_t state = argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 12345;
     auto uniform = [&state] {  // splitmix64 in [-1, 1)
         std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
         z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
@@ -30,6 +64,8 @@ int main(int argc, char** argv) {
     }
     static char buffer[1 << 20];
     std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
+    const char* separator = form == "tabs" ? "\t" : " ";
+    const char* lineEnd = form == "crlf" ? "\r\n" : "\n";
     double separation = 2.0, direction = 1.0, base = 17.3;
     for (long long i = 0; i < lines; ++i) {
         const double step = direction * 0.004 + 0.003 * uniform();
@@ -38,12 +74,10 @@ int main(int argc, char** argv) {
         const double f = 2.5 * uniform() + direction * 0.8;
         if (next > 40) direction = -1;
         if (next < 2) direction = 1;
-        if (i % 5 == 4) {  // every fifth line in exponent form
-            std::fprintf(out, "%.6e %.6e %.6e %.6e %.6e %.6e\n", g2 + separation, g2 + next, f, g2,
-                         g2 + 0.0001 * uniform(), -f);
-        } else {
-            std::fprintf(out, "%.6f %.6f %.6f %.6f %.6f %.6f\n", g2 + separation, g2 + next, f, g2,
-                         g2 + 0.0001 * uniform(), -f);
+        const double values[6] = {g2 + separation, g2 + next, f, g2, g2 + 0.0001 * uniform(), -f};
+        for (int k = 0; k < 6; ++k) {
+            writeNumber(out, form, values[k], i % 5 == 4);
+            std::fputs(k < 5 ? separator : lineEnd, out);
         }
         separation = next;
     }

@@ -1,11 +1,13 @@
 // Times the parts of one reading pass over a trajectory file: the block read
-// and line parse alone, then whole stage-1 and counting passes.
-//   passTimer FR.txt
+// and line parse alone, then whole stage-1 and counting passes on THREADS
+// threads (default 0: the cores available; 1: the serial pass).
+//   passTimer FR.txt [THREADS]
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "binning/positionBin.h"
 #include "reading/readingPass.h"
@@ -26,11 +28,13 @@ void parseOnly(const char* path) {
 }
 
 pulldist::BinSet f, r;
+unsigned threads = 0;
 
 void stageOne(const char* path) {
     pulldist::PassOptions options;
     options.path = path;
     options.progress = std::fopen("/dev/null", "w");
+    options.threads = threads;
     pulldist::rangeFindingPass(f, r, options);
     pulldist::layOutHistograms(f);
     pulldist::layOutHistograms(r);
@@ -41,6 +45,7 @@ void counting(const char* path) {
     pulldist::PassOptions options;
     options.path = path;
     options.progress = std::fopen("/dev/null", "w");
+    options.threads = threads;
     pulldist::countingPass(f, r, 2, options);
     std::fclose(options.progress);
 }
@@ -48,9 +53,10 @@ void counting(const char* path) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: passTimer FR.txt\n");
+        std::fprintf(stderr, "usage: passTimer FR.txt [THREADS]\n");
         return 2;
     }
+    if (argc > 2) threads = static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10));
     pulldist::BinGeometry g;
     g.positionBins = 190;
     g.start = 2;

@@ -152,8 +152,26 @@ int main(int argc, char** argv) {
     while (std::chrono::steady_clock::now() < end) {
         for (int i = 0; i < 1000; ++i, ++runs) {
             line.clear();
-            const std::size_t n = rng() % 80;
-            for (std::size_t k = 0; k < n; ++k) line.push_back(alphabet[rng() % (sizeof alphabet - 1)]);
+            if (i % 2 == 0) {
+                // Six numbers in the forms scripts write, now and then one
+                // character changed.
+                const char* formats[] = {"%.6f", "%e", "%.9f", "%.10g", "%.0f", "%.17g", "%.18e", "%+.6f", "%.3E"};
+                const char* separators[] = {" ", "\t", "  ", " \r "};
+                for (int k = 0; k < 6; ++k) {
+                    std::uint64_t bits = rng();
+                    double x;
+                    std::memcpy(&x, &bits, sizeof x);
+                    if (rng() % 4 != 0) x = static_cast<double>(static_cast<std::int64_t>(rng() % 200000) - 100000) / 997;
+                    char number[512];
+                    std::snprintf(number, sizeof number, formats[rng() % 9], x);
+                    line += number;
+                    line += separators[rng() % 4];
+                }
+                if (rng() % 3 == 0) line[rng() % line.size()] = alphabet[rng() % (sizeof alphabet - 1)];
+            } else {
+                const std::size_t n = rng() % 80;
+                for (std::size_t k = 0; k < n; ++k) line.push_back(alphabet[rng() % (sizeof alphabet - 1)]);
+            }
             runOne(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
         }
     }

@@ -196,7 +196,9 @@ TEST(BadInputRun, AHugeLineWithoutLineFeedsIsReadWithBoundedMemory) {
     }
     struct rusage before;
     ::getrusage(RUSAGE_CHILDREN, &before);
-    const RunResult run = runPulldist(folder.path(), goodAnswers, 120);
+    // On two threads, so that the allowance of each thread adds the same on
+    // every machine.
+    const RunResult run = runPulldistWith(folder.path(), {"--threads", "2"}, goodAnswers, 120);
     struct rusage after;
     ::getrusage(RUSAGE_CHILDREN, &after);
     EXPECT_EQ(run.status, 0) << run.err;

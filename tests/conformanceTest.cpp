@@ -15,17 +15,19 @@ namespace fs = std::filesystem;
 using namespace testing_support;
 
 
-// Each case runs twice: as it runs here, and with every line read by the
-// scalar parser, as on a processor without the vector instructions.
-class ReferenceRun : public ::testing::TestWithParam<std::tuple<std::string, bool>> {};
+// Each case runs four times: as it runs here, and with every line read by the
+// scalar parser, as on a processor without the vector instructions; each on
+// one thread and on four, which share the file out in chunks.
+class ReferenceRun : public ::testing::TestWithParam<std::tuple<std::string, bool, unsigned>> {};
 
 TEST_P(ReferenceRun, MatchesByteForByte) {
     const fs::path source = fs::path(PULLDIST_CONFORMANCE_DIR) / std::get<0>(GetParam());
     const fs::path expected = source / "expected";
     TemporaryFolder folder;
     fs::copy_file(source / "FR.txt", folder / "FR.txt");
-    const RunResult run = runPulldist(folder.path(), readFile(source / "answers.txt"), 60,
-                                      std::get<1>(GetParam()) ? "PULLDIST_SCALAR_LINES=1" : "");
+    const std::string environment = std::get<1>(GetParam()) ? "PULLDIST_SCALAR_LINES=1" : "";
+    const RunResult run = runPulldistWith(folder.path(), {"--threads", std::to_string(std::get<2>(GetParam()))},
+                                          readFile(source / "answers.txt"), 60, environment);
 
     EXPECT_EQ(std::to_string(run.status) + "\n", readFile(expected / "status.txt")) << run.err;
     const std::string out = maskSeconds(run.out);
@@ -53,11 +55,13 @@ TEST_P(ReferenceRun, MatchesByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReferenceRun,
-                         ::testing::Combine(::testing::ValuesIn(referenceCases()), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<std::string, bool>>& info) {
+                         ::testing::Combine(::testing::ValuesIn(referenceCases()), ::testing::Bool(),
+                                            ::testing::Values(1u, 4u)),
+                         [](const ::testing::TestParamInfo<std::tuple<std::string, bool, unsigned>>& info) {
                              std::string name = std::get<0>(info.param);
                              std::replace(name.begin(), name.end(), '-', '_');
-                             return name + (std::get<1>(info.param) ? "_scalar" : "");
+                             return name + (std::get<1>(info.param) ? "_scalar" : "") + "_threads" +
+                                    std::to_string(std::get<2>(info.param));
                          });
 
 }  // namespace

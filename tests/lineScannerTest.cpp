@@ -139,27 +139,33 @@ TEST(BlockReader, RandomFilesAgreeWithTheNaiveReader) {
     }
 }
 
-// Files as simulation engines write them, where most lines take the fastest
-// readers, interrupted now and then by another form, read in blocks that cut
-// lines anywhere.
+// Files as simulation engines and analysis scripts write them, each line in
+// one of the common forms (six decimals, exponents, full precision, integers,
+// leading plus signs, tabs or several blanks between the numbers, CR LF line
+// ends), read in blocks that cut lines anywhere.
 TEST(BlockReader, RandomTrajectoriesAgreeWithTheNaiveReader) {
     const std::uint64_t seed = 7;
     std::mt19937_64 rng(seed);
     std::uniform_real_distribution<double> value(-60, 60);
     TemporaryFolder folder;
-    for (int round = 0; round < 40; ++round) {
+    const char* formats[] = {"%.6f", "%.6e", "%e",   "%.9f", "%.10g", "%.0f", "%.17g",
+                             "%.18e", "%.16g", "%+.6f", "%.12f", "%.15g", "%.19g", "%.3E"};
+    const char* separators[] = {" ", " ", " ", "\t", "   "};
+    for (int round = 0; round < 60; ++round) {
         std::string content;
         const int n = 50 + static_cast<int>(rng() % 400);
+        const std::string separator = separators[rng() % 5];
+        const char* lineEnd = rng() % 4 == 0 ? "\r\n" : "\n";
         for (int i = 0; i < n; ++i) {
-            const char* format = rng() % 10 == 0 ? "%.6e" : (rng() % 30 == 0 ? "%.12f" : "%.6f");
+            const char* format = formats[rng() % 10 == 0 ? rng() % 14 : round % 14];
             for (int k = 0; k < 6; ++k) {
                 char number[64];
-                std::snprintf(number, sizeof number, format, value(rng));
+                std::snprintf(number, sizeof number, format, value(rng) * (k == 2 ? 1e3 : 1));
                 content += number;
-                content += k < 5 ? " " : "\n";
+                content += k < 5 ? separator : lineEnd;
             }
         }
-        if (rng() % 2) content.pop_back();  // now and then no final line feed
+        if (rng() % 2) content.resize(content.size() - std::strlen(lineEnd));  // now and then no final line end
         writeFile(folder / "FR.txt", content);
         for (std::size_t block : {static_cast<std::size_t>(1 + rng() % 300), std::size_t{1} << 20}) {
             expectSameLines(scan(folder / "FR.txt", block), naiveScan(content),

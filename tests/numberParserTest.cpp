@@ -113,6 +113,23 @@ TEST(NumberParser, TrickyTokensReadAsStrtodReadsThem) {
         "-9.810139",
         "1.000000e+01",
         "-3.141593E-02",
+        // The forms analysis scripts write, and the limits of the exact 64-bit mantissa.
+        "+.5",
+        "+1.e5",
+        "+1e+308",
+        "2.718281828459045091e+00",
+        "-1.234567890123456789e-05",
+        "9999999999999999999",
+        "18446744073709551615",
+        "18446744073709551616",
+        "9007199254740993.0000000000001",
+        "9007199254740992.9999999999999",
+        ".000000000000000000000000000000001e33",
+        "1.00000000000000011102230246251565404236316680908203125",
+        "7.2057594037927933e16",
+        "1e-3250000000",
+        "1e+3250000000",
+        "0e999999999999",
     };
     for (const char* t : tokens) EXPECT_TRUE(agreesWithStrtod(t));
 }
@@ -193,7 +210,8 @@ TEST(NumberParser, RandomTokensAgreeWithStrtod) {
 TEST(NumberParser, RandomDoublesPrintedInEveryFormReadBackExactly) {
     const std::uint64_t seed = 7;
     std::mt19937_64 rng(seed);
-    const char* formats[] = {"%.17g", "%.6f", "%.3e", "%.20e", "%a", "%.0f", "%.12g"};
+    const char* formats[] = {"%.17g", "%.6f",  "%.3e", "%.20e", "%a",   "%.0f",
+                             "%.12g", "%.18e", "%.9f", "%+.10g", "%.19g", "%.16g"};
     int failures = 0;
     for (int i = 0; i < 300000 && failures < 10; ++i) {
         std::uint64_t bits = rng();
@@ -201,7 +219,7 @@ TEST(NumberParser, RandomDoublesPrintedInEveryFormReadBackExactly) {
         std::memcpy(&x, &bits, sizeof x);
         if (i % 2) x = std::ldexp(static_cast<double>(rng() >> 11), -static_cast<int>(rng() % 60));
         char text[512];
-        std::snprintf(text, sizeof text, formats[i % 7], x);
+        std::snprintf(text, sizeof text, formats[i % 12], x);
         const auto result = agreesWithStrtod(text);
         if (!result) {
             ++failures;

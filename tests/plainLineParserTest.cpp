@@ -34,12 +34,21 @@ TEST(PlainLineParser, TakesTheCommonFormsAndLeavesTheRest) {
         {"1 2 3", false},                      // missing numbers read 0: the general reader's job
         {"1 2 3 4 5 0x10", false},             // hexadecimal
         {"1 2 3 4 5 inf", false},
-        {"123456789.5 1 2 3 4 5", false},      // nine whole digits
-        {"1.12345678 1 2 3 4 5", false},       // eight fraction digits
-        {"+1 2 3 4 5 6", false},               // a leading plus
-        {".5 1 2 3 4 5", false},               // no whole digit
-        {"1e400 1 2 3 4 5", false},            // beyond the exact powers of ten
-        {"1e 2 3 4 5 6", false},               // an e without digits
+        {"-nan 1 2 3 4 5", false},
+        {"1 2 3 4 5 0X1p3", false},
+        {"1e 2 3 4 5 6", false},               // an e without digits: the next number starts at the e
+        {"1 2 3 4 5 6e", true},                // ... which after the sixth is ignored
+        // Longer forms, converted by fast_float.
+        {"123456789.5 1 2 3 4 5", true},       // nine whole digits
+        {"1.12345678 1 2 3 4 5", true},        // eight fraction digits
+        {"+1 2 3 4 5 +6.5", true},             // leading plus signs
+        {".5 -.25 1. 2 3 4", true},            // no whole digit, no fraction digit
+        {"1e400 -1e400 1e-400 4.9e-324 2.2250738585072011e-308 1e0000000000000000000012", true},
+        {"2.718281828459045091e+00 -1.234567890123456789e-05 3.000000000000000000e+01 0 0 0", true},  // %.18e
+        {"0.30000000000000004 -9007199254740993 1.7976931348623157e308 0.1 5e-324 1e23", true},
+        {"12345678901234567890123 0.50000000000000011102230246251565404236316680908203125 1 2 3 4", true},
+        {"00000000000000000000001.5 1 2 3 4 5", true},
+        {"1.5e+3x 2 3 4 5 6", false},
     };
     for (const Case& c : cases) {
         const PaddedLine line(c.line);
@@ -55,13 +64,13 @@ TEST(PlainLineParser, TwoLinesAtOnceGiveWhatEachGivesAlone) {
     const std::uint64_t seed = 11;
     std::mt19937_64 rng(seed);
     std::uniform_real_distribution<double> value(-999, 999);
-    const char* formats[] = {"%.6f", "%.3f", "%.7f", "%.2e", "%.0f", "%.8f", "%.4g"};
+    const char* formats[] = {"%.6f", "%.3f", "%.7f", "%.2e", "%.0f", "%.8f", "%.4g", "%.17g", "%.18e", "%+.9f"};
     for (int i = 0; i < 20000; ++i) {
         std::string lines[2];
         for (std::string& line : lines) {
             for (int k = 0; k < 6; ++k) {
                 char number[64];
-                std::snprintf(number, sizeof number, formats[rng() % 7], value(rng));
+                std::snprintf(number, sizeof number, formats[rng() % 10], value(rng));
                 line += number;
                 line += k < 5 ? " " : "";
             }

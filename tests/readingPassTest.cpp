@@ -1,10 +1,15 @@
 #include "reading/readingPass.h"
 
+#include "reading/chunkedLines.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
+
+#include <cstring>
+#include <random>
 
 #include "binSets.h"
 #include "common/userError.h"
@@ -153,6 +158,144 @@ TEST(TrajectoryFile, AFifoIsRefusedWithoutWaitingForAWriter) {
     } catch (const pulldist::UserError& e) {
         EXPECT_NE(std::string(e.what()).find("it is a FIFO"), std::string::npos) << e.what();
     }
+}
+
+// Everything a pass leaves in the bins, as bits, with its counts and its
+// progress text: two passes that agree on it agree on every result file.
+std::string stateOf(const BinSet& forward, const BinSet& reverse, const pulldist::PassCounts& counts,
+                    const std::string& progress) {
+    std::string bits;
+    auto add = [&bits](const auto& value) { bits.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    for (const BinSet* set : {&forward, &reverse}) {
+        for (const pulldist::PositionBin& b : set->bins) {
+            for (const pulldist::Histogram* h : {&b.velocity, &b.work}) {
+                add(h->low());
+                add(h->high());
+                add(h->lostAtTop());
+                for (const pulldist::HistogramEntry& e : h->entries()) {
+                    add(e.count);
+                    add(e.weight);
+                    add(e.work);
+                }
+            }
+            add(b.workSums);
+            add(b.traversalSums);
+        }
+    }
+    for (const std::int64_t n : {counts.lines, counts.contained, counts.shortLines, counts.firstShortLine,
+                                 counts.notFiniteSteps, counts.firstNotFiniteLine}) {
+        add(n);
+    }
+    return bits + progress;
+}
+
+// Stage 1 and then a counting pass over the file with the given threads and
+// chunk size (0: chosen for the file).
+std::string passesOver(const std::string& path, unsigned threads, std::size_t chunkSize) {
+    BinSet f = makeSet(0, 4, 4, 8, 8, 0.5), r = makeSet(0, 4, 4, 8, 8, 0.5);
+    CapturedStream out;
+    pulldist::PassOptions options = passOver(path, out);
+    options.threads = threads;
+    options.chunkSize = chunkSize;
+    const pulldist::PassCounts first = pulldist::rangeFindingPass(f, r, options);
+    const std::string afterFirst = stateOf(f, r, first, out.text());
+    pulldist::layOutHistograms(f);
+    pulldist::layOutHistograms(r);
+    options.sameAs = &first.file;
+    const pulldist::PassCounts second = pulldist::countingPass(f, r, 2, options);
+    return afterFirst + stateOf(f, r, second, out.text());
+}
+
+// A trajectory with every kind of line a pass must take in order: the
+// common forms, lines shorter than a worker's share, empty lines, lines with
+// fewer than six numbers, steps that are not finite, and lines and numbers
+// far longer than a chunk.
+std::string awkwardTrajectory(std::mt19937_64& rng) {
+    std::uniform_real_distribution<double> position(0.2, 3.8), jitter(-0.05, 0.05), force(-30, 30);
+    const char* formats[] = {"%.6f", "%.18e", "%.17g", "%.0f", "%.9f", "%+.3e"};
+    std::string text;
+    const int lines = 300 + static_cast<int>(rng() % 500);
+    for (int i = 0; i < lines; ++i) {
+        const bool longLine = rng() % 150 == 0;
+        const unsigned kind = longLine ? 3 + static_cast<unsigned>(rng() % 2) : 5 + static_cast<unsigned>(rng() % 35);
+        if (kind == 5) {
+            text += "\n";
+        } else if (kind == 6) {
+            text += "1 2 3\n";
+        } else if (kind == 7) {
+            text += "1.5 1.5 inf 0 0 0\n";  // a work that is not finite
+        } else if (kind == 3) {
+            text += std::string(9000, ' ') + "1.25 1.375 2 0 0 0\n";
+        } else if (kind == 4) {
+            // A whole part longer than the 64 KiB a line keeps before reading on.
+            text += "1." + std::string(70000, '3') + " 1.5 2 0 0 0\r\n";
+        } else if (kind < 15) {
+            text += "1 2 -1 0 0 0\n";  // shorter than the lines a worker takes
+        } else {
+            const char* format = formats[rng() % 6];
+            const double x1 = position(rng), x2 = x1 + jitter(rng), f = force(rng);
+            char number[64];
+            for (const double v : {x1, x2, f, 0.0, 0.0, -f}) {
+                std::snprintf(number, sizeof number, format, v);
+                text += number;
+                text += rng() % 8 == 0 ? "\t" : " ";
+            }
+            text += rng() % 6 == 0 ? "\r\n" : "\n";
+        }
+    }
+    if (rng() % 2) text.pop_back();  // now and then no final line feed
+    return text;
+}
+
+TEST(PassOnThreads, GivesTheSerialPassBitForBitWhereverTheChunksEnd) {
+    const std::uint64_t seed = 314159;
+    std::mt19937_64 rng(seed);
+    TemporaryFolder folder;
+    for (int round = 0; round < 6; ++round) {
+        writeFile(folder / "FR.txt", awkwardTrajectory(rng));
+        // Lines so short that a worker leaves the end of each chunk to the
+        // calling thread.
+        if (round == 1) {
+            std::string shortLines;
+            for (int i = 0; i < 20000; ++i) shortLines += "1 " + std::to_string(1 + i % 3) + " -1 0 0 0\n";
+            writeFile(folder / "FR.txt", shortLines);
+        }
+        // Every line cut at every byte once: chunks of one byte.
+        if (round == 0) writeFile(folder / "FR.txt", "\n1 2 3\n1.5 1.625 2 0 0 0\r\n\n0.5 0.25 -1 0 0 0\n 1");
+        const std::string serial = passesOver(folder / "FR.txt", 1, 0);
+        if (round == 0) {
+            EXPECT_EQ(passesOver(folder / "FR.txt", 2, 1) == serial, true) << "chunks of one byte";
+        }
+        for (const auto& [threads, chunk] : {std::pair<unsigned, std::size_t>{2, 13}, {3, 100}, {4, 4096},
+                                            {8, 65536}, {3, 0}}) {
+            EXPECT_EQ(passesOver(folder / "FR.txt", threads, chunk) == serial, true)
+                << "seed " << seed << ", round " << round << ", " << threads << " threads, chunks of " << chunk;
+        }
+    }
+}
+
+TEST(PassOnThreads, ReadsOnlyTheBytesTheFirstPassRead) {
+    TemporaryFolder folder;
+    const std::string three = "0.25 0.5 1 0 0 0\n0.5 0.625 4 0 0 0\n0.75 0.5 -2 0 0 0\n";
+    writeFile(folder / "FR.txt", three);
+    BinSet f = makeSet(0, 2, 2, 2, 2, 0.015625), r = makeSet(0, 2, 2, 2, 2, 0.015625);
+    CapturedStream progress;
+    pulldist::PassOptions options = passOver(folder / "FR.txt", progress);
+    options.threads = 3;
+    options.chunkSize = 5;
+    const pulldist::PassCounts first = pulldist::rangeFindingPass(f, r, options);
+    pulldist::layOutHistograms(f);
+    pulldist::layOutHistograms(r);
+    writeFile(folder / "FR.txt", three + three + "1 2 3 4 5 6\n");
+    options.sameAs = &first.file;
+    EXPECT_EQ(pulldist::countingPass(f, r, 2, options).lines, 3);
+    writeFile(folder / "FR.txt", "0.25 0.5 1 0 0 0\n");
+    EXPECT_THROW(pulldist::countingPass(f, r, 3, options), pulldist::UserError);
+}
+
+TEST(PassOnThreads, NoThreadCountMeansTheCoresAvailable) {
+    EXPECT_GE(pulldist::passThreads(0), 1u);
+    EXPECT_EQ(pulldist::passThreads(3), 3u);
 }
 
 }  // namespace

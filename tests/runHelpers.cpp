@@ -40,10 +40,10 @@ RunResult runPulldist(const std::string& folder, const std::string& answers, int
 }
 
 RunResult runPulldistWith(const std::string& folder, const std::vector<std::string>& arguments,
-                          const std::string& answers, int timeLimitSeconds) {
+                          const std::string& answers, int timeLimitSeconds, const std::string& environment) {
     std::string words;
     for (const std::string& a : arguments) words += " " + quoted(a);
-    return runCommand(folder, words, answers, timeLimitSeconds, "");
+    return runCommand(folder, words, answers, timeLimitSeconds, environment);
 }
 
 std::vector<std::string> referenceCases() {

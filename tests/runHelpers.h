@@ -20,7 +20,8 @@ RunResult runPulldist(const std::string& folder, const std::string& answers, int
 
 // The same with command-line arguments, each passed as it is.
 RunResult runPulldistWith(const std::string& folder, const std::vector<std::string>& arguments,
-                          const std::string& answers = "", int timeLimitSeconds = 60);
+                          const std::string& answers = "", int timeLimitSeconds = 60,
+                          const std::string& environment = "");
 
 // The folders of the reference runs in tests/conformance, sorted.
 std::vector<std::string> referenceCases();

@@ -81,6 +81,14 @@ TEST_F(VectorLines, ReadsTheCommonFormAndLeavesEveryOtherForm) {
         "1.5\t2.5 3.5\v4.5\f5.5 6.5\r\n",                               // any white space, as strtod skips it
         "1.5e+1 2.5 3.5e-1 4.5 5.5 6.5 7e 8.5e+-\n",                    // a mixed line; words after the sixth ignored
         sixNumbers + std::string(127 - sixNumbers.size(), '7') + "\n",  // the line feed at byte 127
+        "1.5 2.5 3.5 4.5 5.5 6\n",                                      // an integer
+        "1 -22 333 4444 -55555 123456789012345\n",                      // integers up to fifteen digits
+        "1.5 2.5 3.5 4.5 .5 5.\n",                                      // no whole digit, no fraction digit
+        "+1.5 2.5 3.5 4.5 5.5 +6.5\n",                                  // plus signs
+        "123456789.5 1.123456789 .123456789012345 4.5 5.5 6.5\n",      // nine whole, nine and fifteen fraction digits
+        "19.29409612 19.29589523 -1.102287001 17.29409612 17.29403211 1.102287001\n",  // %.10g
+        "1e5 -2E-3 3e+22 4 5 6\n",                                      // integers with exponents
+        "1.5\t\t2.5\t3.5\t4.5\t5.5\t6.5\r\n",                          // tabs and CR LF
     };
     for (const std::string& line : readable) {
         const LineRun run = readRun(line);
@@ -91,17 +99,15 @@ TEST_F(VectorLines, ReadsTheCommonFormAndLeavesEveryOtherForm) {
 
     const std::string leftToTheScalarReaders[] = {
         "1.5 2.5 3.5 4.5 5.5\n",                                        // five numbers
-        "1.5 2.5 3.5 4.5 5.5 6\n",                                      // no dot
-        "1.5 2.5 3.5 4.5 5.5 .5\n",                                     // no whole digit
-        "1.5 2.5 3.5 4.5 5.5 5.\n",                                     // no fraction digit
         "1.5 2.5 3.5 4.5 5.5 1.5.5\n",                                  // two dots in one word
         "1.5 2.5 3.5 4.5 1.5-2.5 6.5\n",                                // a sign inside a word
         "1.5 2.5 3.5 4.5 5.5 --6.5\n",                                  // two signs
         std::string("1.5 2.5 3.5 4.5 5.5\0 6.5\n", 24),                 // a NUL byte ends the line for strtod
-        "1.5 2.5 3.5 4.5 5.5 +6.5\n",                                   // a plus sign
-        "123456789.5 2.5 3.5 4.5 5.5 6.5\n",                            // nine whole digits
-        "1.123456789 2.5 3.5 4.5 5.5 6.5\n",                            // nine fraction digits
         "12345678.12345678 2.5 3.5 4.5 5.5 6.5\n",                      // sixteen digits
+        "1234567890123456 2.5 3.5 4.5 5.5 6.5\n",                       // an integer of sixteen digits
+        "1.5 2.5 3.5 4.5 5.5 +-6.5\n",                                  // two signs
+        "1.5 2.5 3.5 4.5 5.5 .\n",                                      // a dot alone
+        "1.5 2.5 3.5 4.5 5.5 -\n",                                      // a sign alone
         sixNumbers + std::string(128 - sixNumbers.size(), '7') + "\n",  // the line feed at byte 128
         "1.5e 2.5 3.5 4.5 5.5 6.5\n",                                   // a mark without digits
         "1.5 2.5e+ 3.5 4.5 5.5 6.5\n",                                  // a sign without digits
@@ -128,9 +134,25 @@ TEST_F(VectorLines, ARunEndsAtTheFirstOtherLineOrAtTheLimit) {
     EXPECT_EQ(readRun(text).lines, shortLineRun);
     EXPECT_EQ(readRun(text, 5).lines, 5u);
 
-    const LineRun run = readRun(lines[0] + lines[1] + lines[2] + "1e3 2 3 4 5 6\n" + text);
+    const LineRun run = readRun(lines[0] + lines[1] + lines[2] + "1e3 2 3 4 5 0x10\n" + text);
     ASSERT_EQ(run.lines, 3u);
     for (std::size_t k = 0; k < 3; ++k) EXPECT_TRUE(agreesWithTheLineParser(lines[k], run, k));
+}
+
+// A shape the reader refused is remembered and refused again at once; it
+// leaves the other shapes alone.
+TEST_F(VectorLines, ARefusedShapeIsRefusedAgainAndOthersAreStillRead) {
+    pulldist::LineShapes shapes;
+    const std::string refused = "19.29409612345678 1.5 2.5 3.5 4.5 5.5\n";  // sixteen digits
+    const std::string sameShape = "27.00000112345678 8.5 9.5 1.5 2.5 3.5\n";
+    const std::string readable = "19.294096 19.295895 -1.102287 17.294096 17.294032 1.102287\n";
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(readRun(refused, 1, shapes).lines, 0u);
+        EXPECT_EQ(readRun(sameShape, 1, shapes).lines, 0u);
+        const LineRun run = readRun(readable + readable, 2, shapes);
+        ASSERT_EQ(run.lines, 2u);
+        EXPECT_TRUE(agreesWithTheLineParser(readable, run, 1));
+    }
 }
 
 // A line of a shape seen before reuses its layout: the digits still count,
@@ -154,7 +176,7 @@ TEST_F(VectorLines, ALineOfAKnownShapeIsCheckedAndConvertedAfresh) {
 }
 
 // Random lines of six words close to the common form: whole and fraction
-// parts of zero to nine digits, signs, exponents of zero to four digits,
+// parts of zero to sixteen digits, signs, exponents of zero to four digits,
 // blanks, and now and then a character that does not belong. Every line the vector reader reads must agree with
 // the line parser, and most lines must be of the readable form.
 TEST_F(VectorLines, RandomLinesAgreeWithTheLineParser) {
@@ -168,10 +190,10 @@ TEST_F(VectorLines, RandomLinesAgreeWithTheLineParser) {
         std::string line;
         for (int w = 0; w < 6 + static_cast<int>(rng() % 2); ++w) {
             line += std::string(rng() % 8 == 0 ? 2 : 1, ' ');
-            if (rng() % 3 == 0) line += '-';
+            if (rng() % 3 == 0) line += "-+"[rng() % 4 == 0];
             const bool usual = rng() % 4 != 0;
-            const int whole = usual ? 1 + static_cast<int>(rng() % 3) : static_cast<int>(rng() % 10);
-            const int fraction = usual ? 6 : static_cast<int>(rng() % 10);
+            const int whole = usual ? 1 + static_cast<int>(rng() % 3) : static_cast<int>(rng() % 17);
+            const int fraction = usual ? 6 + static_cast<int>(rng() % 4) : static_cast<int>(rng() % 17);
             for (int d = 0; d < whole; ++d) line += static_cast<char>('0' + rng() % 10);
             if (rng() % 50 != 0) line += '.';
             for (int d = 0; d < fraction; ++d) line += static_cast<char>('0' + rng() % 10);

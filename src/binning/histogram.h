@@ -34,6 +34,12 @@ struct HistogramEntry {
     std::int64_t count = 0;
     double weight = 0;  // sum of |dX / binSize|: the fractions of the bin width the steps covered
     double work = 0;    // sum of the steps' unscaled works
+
+    void add(double stepWeight, double stepWork) {
+        count += 1;
+        weight += stepWeight;
+        work += stepWork;
+    }
 };
 
 class Histogram {
@@ -93,6 +99,7 @@ public:
     double low() const { return seen() ? low_ : sentinel_; }
     double high() const { return seen() ? high_ : -sentinel_; }
     double width() const { return width_; }
+    double origin() const { return origin_; }
     double peak() const { return peak_; }
     std::int64_t peakCount() const { return peakCount_; }
     std::int32_t size() const { return size_; }

@@ -5,13 +5,16 @@
 
 #include <cmath>
 
+#include "binning/binSetView.h"
 #include "binning/positionBin.h"
 
 namespace pulldist {
 
 // Whether the step from X1 to X2 lies strictly inside bin b, for bins laid out
 // either way; a bin of zero or not-a-number width holds nothing.
-inline bool containsStep(const PositionBin& b, double X1, double X2) {
+// Bin is a PositionBin or a BinView.
+template <class Bin>
+inline bool containsStep(const Bin& b, double X1, double X2) {
     if (b.width > 0) return X1 > b.start && X1 < b.end && X2 > b.start && X2 < b.end;
     if (b.width < 0) return X1 < b.start && X1 > b.end && X2 < b.start && X2 > b.end;
     return false;
@@ -21,23 +24,27 @@ inline bool containsStep(const PositionBin& b, double X1, double X2) {
 // The index is floor((X1 - start of bin 0) / width of bin 0); a step on an
 // edge, across one or outside the range lies in no bin. An empty set
 // rejects every step.
-inline PositionBin* locateStep(BinSet& set, double X1, double X2) {
+// Set is a BinSet or a BinSetView.
+template <class Set>
+inline auto locateStep(Set& set, double X1, double X2) -> decltype(set.bins.data()) {
     if (set.bins.empty()) return nullptr;
-    const PositionBin& first = set.bins.front();
+    const auto& first = set.bins.front();
     const std::ptrdiff_t i = entryOf((X1 - first.start) / first.width, set.bins.size());
     if (i < 0) return nullptr;
-    PositionBin& candidate = set.bins[static_cast<std::size_t>(i)];
+    auto& candidate = set.bins[static_cast<std::size_t>(i)];
     return containsStep(candidate, X1, X2) ? &candidate : nullptr;
 }
 
 // |width / dX| * work: the step's work extrapolated to the whole bin width.
 // The magnitude is taken of the width ratio alone; the sign is the work's.
-inline double scaledWorkOf(const PositionBin& b, double dX, double work) {
+template <class Bin>
+inline double scaledWorkOf(const Bin& b, double dX, double work) {
     return std::fabs(b.width / dX) * work;
 }
 
 // |dX / width|: the fraction of the bin width that the step covered.
-inline double weightOf(const PositionBin& b, double dX) {
+template <class Bin>
+inline double weightOf(const Bin& b, double dX) {
     return std::fabs(dX / b.width);
 }
 

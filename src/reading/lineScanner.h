@@ -7,25 +7,26 @@
 //
 //   reader                    takes                                              where
 //   vector reader             runs of lines up to 128 bytes whose first six     vectorLineReader.h
-//                             words are: optional '-', 1-8 whole digits, '.',
-//                             1-8 fraction digits (15 digits at most),
-//                             optional exponent of 1-3 digits, |power| <= 22;
-//                             words separated by any white space
-//   plain-line parser         whole lines whose first six words are: optional   plainLineParser.h
-//                             '-', 1-8 whole digits, optional '.' and 0-7
-//                             fraction digits, optional exponent of 1-3
-//                             digits, |power - fraction digits| <= 22
-//   number parser, fast path  one number: optional sign, at most 19 digits     numberParser.h
-//                             with or without '.', mantissa <= 2^53, exponent
-//                             of at most 4 digits, scaled by an exact power
-//   number parser, general    everything else strtod reads: long mantissas     numberParser.h
-//                             (std::from_chars), hexadecimal, inf, nan(...),
-//                             overflow and underflow (strtod itself)
-//   line pieces               a line that straddles two blocks, of any length   linePieces.h
+//                             words are: optional '-' or '+', 1-15 digits with
+//                             or without a '.' among them, optional exponent
+//                             of 1-3 digits, |power of ten| <= 22; words
+//                             separated by any white space. Refused shapes
+//                             are remembered; after a refusal it rests for
+//                             1, 2, 4 ... 64 lines
+//   plain-line parser         whole lines whose first six words are decimals:   plainLineParser.h
+//                             optional sign, digits with or without '.',
+//                             optional exponent; up to 8 whole and 7 fraction
+//                             digits with a 3-digit exponent by one exactly
+//                             rounded operation, any other by fast_float
+//   number parser, decimals   one decimal of any length: fast_float            numberParser.h
+//   number parser, others     hexadecimal, inf, nan(...): strtod itself         numberParser.h
+//   line pieces               a line that straddles two blocks or chunks, of    linePieces.h
+//                             any length
 #pragma once
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +55,78 @@ constexpr std::size_t blockBack = 128;
 // sends every line to the scalar readers (to compare the two on a file).
 bool useVectorReader();
 
+// The fast readers' state, carried from one stretch of lines to the next:
+// the line shapes the vector reader knows, and how long it rests after a
+// line it refused at the start of a run, so that a file of forms it does not
+// take pays for few failed attempts.
+struct LineReaders {
+    bool vectorLines = useVectorReader();
+    std::size_t vectorRest = 0;  // lines left to the scalar readers before the next attempt
+    std::size_t restAfterRefusal = 1;
+    LineShapes shapes;
+};
+
+// Calls onLine(lengthInBytes, fields, numbersRead) for the lines that start
+// at p and end with a line feed before `end`, at most `most` of them (at
+// least 2), with the fastest reader that takes each line. Returns where it
+// stopped: at the start of the first line without a line feed before `end`,
+// or after the last line read. The 16 bytes before p and the 128 after `end`
+// must be readable.
+template <class OnLine>
+const char* readWholeLines(const char* p, const char* end, LineReaders& readers, OnLine&& onLine,
+                           std::size_t most = std::numeric_limits<std::size_t>::max()) {
+    constexpr std::size_t longestRest = 64;
+    double fields[fieldsPerLine];
+    double secondFields[fieldsPerLine];
+    double runFields[shortLineRun][fieldsPerLine];
+    std::uint32_t runLengths[shortLineRun];
+    std::size_t lines = 0;
+    while (p < end && lines + 1 < most) {
+        if (readers.vectorLines && readers.vectorRest == 0) {
+            const std::size_t read = readShortPlainLines(p, end, runFields, runLengths,
+                                                         std::min(shortLineRun, most - lines), readers.shapes);
+            for (std::size_t k = 0; k < read; ++k) {
+                onLine(static_cast<std::int64_t>(runLengths[k]), runFields[k], fieldsPerLine);
+                p += runLengths[k] + 1;
+            }
+            lines += read;
+            if (read == 0) {
+                readers.vectorRest = readers.restAfterRefusal;
+                readers.restAfterRefusal = std::min(2 * readers.restAfterRefusal, longestRest);
+            } else {
+                readers.restAfterRefusal = 1;
+            }
+            if (read == shortLineRun) continue;
+            if (p >= end || lines + 1 >= most) break;
+        }
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (!nl) break;
+        // Two whole lines are parsed side by side: the processor overlaps
+        // their chains of work.
+        const char* next = nl + 1;
+        const char* nl2 =
+            next < end ? static_cast<const char*>(std::memchr(next, '\n', static_cast<std::size_t>(end - next)))
+                       : nullptr;
+        if (nl2) {
+            const int plain = parsePlainLines(p, nl, next, nl2, fields, secondFields);
+            const int first = plain & 1 ? fieldsPerLine : parseLineFields(p, nl, fields);
+            const int second = plain & 2 ? fieldsPerLine : parseLineFields(next, nl2, secondFields);
+            onLine(static_cast<std::int64_t>(nl - p), fields, first);
+            onLine(static_cast<std::int64_t>(nl2 - next), secondFields, second);
+            p = nl2 + 1;
+            lines += 2;
+            readers.vectorRest -= std::min<std::size_t>(readers.vectorRest, 2);
+            continue;
+        }
+        const int numbers = parsePlainLine(p, nl, fields) ? fieldsPerLine : parseLineFields(p, nl, fields);
+        onLine(static_cast<std::int64_t>(nl - p), fields, numbers);
+        p = nl + 1;
+        lines += 1;
+        readers.vectorRest -= std::min<std::size_t>(readers.vectorRest, 1);
+    }
+    return p;
+}
+
 // Calls onLine(lengthInBytes, fields, numbersRead) for every line of the open
 // file `fd`, reading at most `byteLimit` bytes of it: a line ends at a line
 // feed that is not part of it, the last one may lack it, and a line feed at
@@ -68,11 +141,7 @@ void scanLines(int fd, const std::string& fileName, OnLine&& onLine, std::size_t
     bool inLine = false;
     std::int64_t lineLength = 0;
     double fields[fieldsPerLine];
-    double secondFields[fieldsPerLine];
-    const bool vectorLines = useVectorReader();
-    double runFields[shortLineRun][fieldsPerLine];
-    std::uint32_t runLengths[shortLineRun];
-    LineShapes shapes;
+    LineReaders readers;
     for (;;) {
         const std::size_t want =
             left < static_cast<std::int64_t>(blockSize) ? static_cast<std::size_t>(left) : blockSize;
@@ -86,51 +155,24 @@ void scanLines(int fd, const std::string& fileName, OnLine&& onLine, std::size_t
         left -= n;
         const char* p = block.data() + blockFront;
         const char* const end = p + n;
-        while (p < end) {
-            if (vectorLines && !inLine) {
-                const std::size_t read = readShortPlainLines(p, end, runFields, runLengths, shortLineRun, shapes);
-                for (std::size_t k = 0; k < read; ++k) {
-                    onLine(static_cast<std::int64_t>(runLengths[k]), runFields[k], fieldsPerLine);
-                    p += runLengths[k] + 1;
-                }
-                if (read == shortLineRun) continue;
-                if (p >= end) break;
-            }
+        if (inLine) {
+            // The line that the previous block left unfinished.
             const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-            if (!nl) {
-                if (!inLine) pieces.start();
-                pieces.append(p, end);
-                lineLength += end - p;
-                inLine = true;
-                break;
-            }
-            if (inLine) {
-                pieces.append(p, nl);
-                const int numbers = pieces.finish(fields);
-                onLine(lineLength + (nl - p), fields, numbers);
-                inLine = false;
-                lineLength = 0;
-                p = nl + 1;
-                continue;
-            }
-            // Two whole lines in the block are parsed side by side: the
-            // processor overlaps their chains of work.
-            const char* next = nl + 1;
-            const char* nl2 =
-                next < end ? static_cast<const char*>(std::memchr(next, '\n', static_cast<std::size_t>(end - next)))
-                           : nullptr;
-            if (nl2) {
-                const int plain = parsePlainLines(p, nl, next, nl2, fields, secondFields);
-                const int first = plain & 1 ? fieldsPerLine : parseLineFields(p, nl, fields);
-                const int second = plain & 2 ? fieldsPerLine : parseLineFields(next, nl2, secondFields);
-                onLine(static_cast<std::int64_t>(nl - p), fields, first);
-                onLine(static_cast<std::int64_t>(nl2 - next), secondFields, second);
-                p = nl2 + 1;
-                continue;
-            }
-            const int numbers = parsePlainLine(p, nl, fields) ? fieldsPerLine : parseLineFields(p, nl, fields);
-            onLine(static_cast<std::int64_t>(nl - p), fields, numbers);
+            pieces.append(p, nl ? nl : end);
+            lineLength += (nl ? nl : end) - p;
+            if (!nl) continue;
+            const int numbers = pieces.finish(fields);
+            onLine(lineLength, fields, numbers);
+            inLine = false;
+            lineLength = 0;
             p = nl + 1;
+        }
+        p = readWholeLines(p, end, readers, onLine);
+        if (p < end) {
+            pieces.start();
+            pieces.append(p, end);
+            lineLength = end - p;
+            inLine = true;
         }
     }
     if (inLine) {

@@ -1,84 +1,18 @@
 #include "reading/numberParser.h"
 
-#include <charconv>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <system_error>
 
+#include <fast_float/fast_float.h>
+
 namespace pulldist {
 namespace {
 
-enum class Fast { done, noNumber, tooHard };
-
-// Appends the digits at p to the mantissa; returns where they end. The
-// mantissa wraps beyond 20 digits, which the caller then refuses by count.
-inline const char* takeDigits(const char* p, const char* end, std::uint64_t& mantissa) {
-    if (wordAtATime) {
-        while (end - p >= 8) {
-            int count;
-            std::uint64_t value;
-            eightAtATime(p, count, value);
-            mantissa = mantissa * powersOfTen[count] + value;
-            p += count;
-            if (count < 8) return p;
-        }
-    }
-    while (p < end && isDecimalDigit(*p)) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
-    return p;
-}
-
-// Plain decimals with at most 19 significant digits whose value is an exact
-// integer of at most 2^53 times or divided by an exact power of ten: one
-// correctly rounded IEEE operation on exact operands gives the correctly
-// rounded result, the same as strtod. Six-decimal coordinates and forces as
-// simulation engines write them all take this path.
-inline Fast parseSimpleDecimal(const char* s, const char* end, double& magnitude, const char*& stop) {
-    // Leading zeros count as digits here: numbers with so many of them that
-    // the count passes 19 take the general path, which handles them exactly.
-    std::uint64_t mantissa = 0;
-    const char* p = takeDigits(s, end, mantissa);
-    std::ptrdiff_t digits = p - s;
-    std::ptrdiff_t fractionDigits = 0;
-    if (p < end && *p == '.') {
-        const char* fraction = ++p;
-        p = takeDigits(p, end, mantissa);
-        fractionDigits = p - fraction;
-        digits += fractionDigits;
-    }
-    if (digits == 0) return Fast::noNumber;
-    if (digits > 19) return Fast::tooHard;
-    int exponent = 0;
-    if (p < end && (*p | 0x20) == 'e') {
-        const char* q = p + 1;
-        bool negative = false;
-        if (q < end && (*q == '+' || *q == '-')) negative = *q++ == '-';
-        if (q < end && isDecimalDigit(*q)) {
-            int exponentDigits = 0;
-            for (; q < end && isDecimalDigit(*q); ++q) {
-                if (++exponentDigits > 4) return Fast::tooHard;
-                exponent = exponent * 10 + (*q - '0');
-            }
-            if (negative) exponent = -exponent;
-            p = q;
-        }
-        // Without a digit the 'e' is not part of the number.
-    }
-    exponent -= static_cast<int>(fractionDigits);
-    if (mantissa > (std::uint64_t{1} << 53)) return Fast::tooHard;
-    if (mantissa == 0) {
-        magnitude = 0.0;
-    } else if (!scaleExactly(static_cast<std::int64_t>(mantissa), exponent, magnitude)) {
-        return Fast::tooHard;
-    }
-    stop = p;
-    return Fast::done;
-}
-
 // strtod itself, on a NUL-terminated copy of the word that starts the number:
-// for hexadecimal, infinity and not-a-number forms and for what does not fit
-// the faster paths. No number runs across white space, so the word suffices.
+// for the hexadecimal, infinity and not-a-number forms (fast_float reads
+// neither hexadecimal nor the payload of nan(...)). No number runs across white space, so the word suffices.
 const char* parseWithStrtod(const char* begin, const char* token, const char* end, double& value) {
     const char* wordEnd = token;
     while (wordEnd < end && !isNumberSpace(*wordEnd) && *wordEnd != '\0') ++wordEnd;
@@ -117,25 +51,20 @@ const char* parseNumber(const char* begin, const char* end, double& value) {
     const bool decimal = s < end && (isDecimalDigit(*s) || *s == '.');
     const bool hexadecimal = decimal && *s == '0' && s + 1 < end && (s[1] | 0x20) == 'x';
     if (decimal && !hexadecimal) {
-        double magnitude = 0.0;
-        const char* stop = nullptr;
-        switch (parseSimpleDecimal(s, end, magnitude, stop)) {
-            case Fast::done:
-                value = negative ? -magnitude : magnitude;
-                return stop;
-            case Fast::noNumber:
-                value = 0.0;
-                return begin;
-            case Fast::tooHard:
-                break;
-        }
+        // Decimals of any length: fast_float converts them exactly rounded, as
+        // strtod does (Clinger's exact operation for short mantissas, Eisel and
+        // Lemire's 128-bit product for up to 19 digits, big integers beyond),
+        // and gives infinity or the rounded subnormal on overflow and underflow.
+        // It stops where strtod stops ("1e" before the e, "1." after the dot).
         // Round-to-nearest is symmetric, so the sign can be applied afterwards.
-        const auto r = std::from_chars(s, end, magnitude, std::chars_format::general);
+        double magnitude = 0.0;
+        const auto r = fast_float::from_chars(s, end, magnitude, fast_float::chars_format::general);
         if (r.ec == std::errc()) {
             value = negative ? -magnitude : magnitude;
             return r.ptr;
         }
-        // Overflow and underflow: strtod gives infinity or the rounded subnormal.
+        value = 0.0;
+        return begin;
     }
     return parseWithStrtod(begin, token, end, value);
 }

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <system_error>
+
+#include <fast_float/fast_float.h>
 
 #include "reading/decimalDigits.h"
 
@@ -27,6 +30,21 @@ inline const char* exponentEnd(const char* p, int fractionDigits, double& magnit
     return q;
 }
 
+// A decimal that the short form below does not take (more digits, a longer
+// or larger exponent), read at s, after its sign: fast_float's exactly
+// rounded conversion, which stops where strtod stops. nullptr for what it
+// does not read as strtod would: hexadecimal, infinity, not-a-number and no
+// number at all.
+__attribute__((noinline)) const char* longerNumber(const char* s, const char* end, bool negative, double& field) {
+    if (!isDecimalDigit(*s) && *s != '.') return nullptr;
+    if (*s == '0' && (s[1] | 0x20) == 'x') return nullptr;
+    double magnitude;
+    const auto r = fast_float::from_chars(s, end, magnitude, fast_float::chars_format::general);
+    if (r.ec != std::errc()) return nullptr;
+    field = negative ? -magnitude : magnitude;
+    return r.ptr;
+}
+
 // One number of a plain line, read at p; returns where it ends, or nullptr
 // when the number is not in the plain form. The pointer travels in a
 // register: the line's six numbers form one chain of dependent loads, and
@@ -40,15 +58,15 @@ inline const char* plainNumber(const char* p, const char* end, double& field) {
         if (p >= end) return nullptr;
     }
     const bool negative = *p == '-';
-    p += negative ? 1 : 0;
+    p += (negative || *p == '+') ? 1 : 0;
     // Whole parts are short: a plain loop beats the word at a time there.
-    const char* integerStart = p;
+    const char* const integerStart = p;
     // Unsigned, so that a long run of digits wraps instead of overflowing
     // before the count below refuses it.
     std::uint64_t whole = 0;
     while (isDecimalDigit(*p)) whole = whole * 10 + static_cast<unsigned>(*p++ - '0');
     const std::ptrdiff_t integerDigits = p - integerStart;
-    if (integerDigits == 0 || integerDigits > 8) return nullptr;
+    if (integerDigits == 0 || integerDigits > 8) return longerNumber(integerStart, end, negative, field);
     std::int64_t mantissa = static_cast<std::int64_t>(whole);
     double magnitude;
     if (*p == '.') {
@@ -56,7 +74,7 @@ inline const char* plainNumber(const char* p, const char* end, double& field) {
         int count;
         std::uint64_t value;
         eightAtATime(p, count, value);
-        if (count == 8) return nullptr;
+        if (count == 8) return longerNumber(integerStart, end, negative, field);
         // At most 8 + 7 digits: the mantissa is an exact double.
         mantissa = mantissa * static_cast<std::int64_t>(powersOfTen[count]) + static_cast<std::int64_t>(value);
         p += count;
@@ -65,12 +83,12 @@ inline const char* plainNumber(const char* p, const char* end, double& field) {
             magnitude = static_cast<double>(mantissa) / exactPowersOfTen[count];
         } else {
             const char* q = exponentEnd(p, count, magnitude, mantissa);
-            if (!q) return nullptr;
+            if (!q) return longerNumber(integerStart, end, negative, field);
             p = q;
         }
     } else if ((*p | 0x20) == 'e') {
         const char* q = exponentEnd(p, 0, magnitude, mantissa);
-        if (!q) return nullptr;
+        if (!q) return longerNumber(integerStart, end, negative, field);
         p = q;
     } else {
         if ((*p | 0x20) == 'x') return nullptr;  // "0x...": hexadecimal, for strtod

@@ -1,13 +1,16 @@
-// The scalar fast path for a whole line in the common form: six plain
-// decimals, each converted with one exactly rounded operation.
+// The scalar fast path for a whole line of six decimals: short ones converted
+// with one exactly rounded operation, longer ones by fast_float.
 #pragma once
 
 namespace pulldist {
 
-// The six numbers of a line in their common form, when every one of them is
-// a plain decimal of at most 19 digits (optional minus sign, optional
-// fraction and exponent) that one exactly rounded operation converts. Returns
-// false, leaving the line to parseNumber, for anything else. The byte at
+// The six numbers of a line, when every one of them is a decimal (optional
+// sign, digits with or without a dot, optional exponent) separated from the
+// previous one by white space or by nothing at all. A decimal of at most 8
+// whole and 7 fraction digits with an exponent of at most 3 digits converts
+// with one exactly rounded operation; any other goes to fast_float, exactly
+// rounded as well. Returns false, leaving the line to parseNumber, for
+// anything else (hexadecimal, inf, nan, a missing number). The byte at
 // `end` must be readable and no digit (the line feed), and so must the 7
 // bytes after it, since digits are taken eight at a time.
 bool parsePlainLine(const char* begin, const char* end, double fields[6]);

@@ -5,14 +5,13 @@
 #include "binning/rangeFinding.h"
 #include "binning/stepCounting.h"
 #include "common/userError.h"
+#include "reading/chunkedLines.h"
 #include "reading/progressLine.h"
 #include "reading/step.h"
 
 namespace pulldist {
 
 namespace {
-
-using FileSteps = FilingCounts (*)(BinSet&, BinSet&, const FiledStep*, std::size_t, OpenTraversal&);
 
 // The file a later pass opened against the one the first pass read.
 void checkSameFile(const FileIdentity& now, const FileIdentity& first, const std::string& path, std::int32_t stage) {
@@ -26,68 +25,182 @@ void checkSameFile(const FileIdentity& now, const FileIdentity& first, const std
     }
 }
 
-// One pass: every line becomes a step that goes to `forward` when it points
-// the way the bin index grows (`forwardWhenZero` decides a step of zero
-// length) and to `reverse` otherwise, where `fileSteps` files it.
-PassCounts readingPass(BinSet& forward, BinSet& reverse, std::int32_t stage, bool forwardWhenZero,
-                       const PassOptions& options, FileSteps fileSteps) {
+// A line's step, filed under `forward` when it points the way the bin index
+// grows (`forwardWhenZero` decides a step of zero length) and under `reverse`
+// otherwise.
+struct StepDirection {
+    double direction;  // the width of forward's bin 0
+    bool forwardWhenZero;
+
+    FiledStep stepOf(const double fields[fieldsPerLine]) const {
+        const Step s = stepFromFields(fields);
+        const double product = direction * s.dX;
+        // NaN fails both tests and goes to reverse.
+        const bool isForward = forwardWhenZero ? product >= 0 : product > 0;
+        return FiledStep{s.X1, s.X2, s.work, isForward};
+    }
+};
+
+// What every line adds to the counts and the progress line, in line order.
+struct LineTally {
+    PassCounts& counts;
+    ProgressLine& progress;
+
+    void line(std::int64_t length, int numbers) {
+        progress.lineRead(length);
+        if (numbers < fieldsPerLine && counts.shortLines++ == 0) counts.firstShortLine = counts.lines + 1;
+        ++counts.lines;
+    }
+};
+
+// Stage 1's filing: a step widens the ranges of its bin.
+struct RangeFiling {
+    static constexpr bool forwardWhenZero = false;
+    struct Record {
+        RangePlan plan;
+        std::int64_t length;
+        std::int8_t numbers;
+        bool finite;
+    };
+    static FilingCounts fileBatch(BinSet& forward, BinSet& reverse, const FiledStep* steps, std::size_t n,
+                                  OpenTraversal&) {
+        return widenRanges(forward, reverse, steps, n);
+    }
+    static Record record(const BinSetView& forward, const BinSetView& reverse, const FiledStep& s,
+                         std::int64_t length, int numbers) {
+        const RangePlan plan = planRange(forward, reverse, s);
+        return Record{plan, length, static_cast<std::int8_t>(numbers), rangeStepIsFinite(s, plan)};
+    }
+    static void prefetch(const Record&) {}
+    static void apply(const Record& r, FilingCounts& counts, OpenTraversal&) {
+        applyRange(r.plan, r.finite, 0, counts);
+    }
+};
+
+// The counting passes' filing: a step is counted into the histograms of its bin.
+struct CountFiling {
+    static constexpr bool forwardWhenZero = true;
+    struct Record {
+        CountPlan plan;
+        double work;
+        std::int64_t length;
+        std::int8_t numbers;
+    };
+    static FilingCounts fileBatch(BinSet& forward, BinSet& reverse, const FiledStep* steps, std::size_t n,
+                                  OpenTraversal& open) {
+        return countSteps(forward, reverse, steps, n, open);
+    }
+    static Record record(const BinSetView& forward, const BinSetView& reverse, const FiledStep& s,
+                         std::int64_t length, int numbers) {
+        return Record{planCount(forward, reverse, s), s.work, length, static_cast<std::int8_t>(numbers)};
+    }
+    static void prefetch(const Record& r) { prefetchEntries(r.plan); }
+    static void apply(const Record& r, FilingCounts& counts, OpenTraversal& open) {
+        applyCount(r.plan, r.work, open, counts);
+    }
+};
+
+// The pass on the calling thread: steps filed a batch at a time, in the
+// order of the lines, so that the divisions of neighbouring steps overlap
+// instead of waiting on the parse of the next line. The batch has a fixed
+// size, whatever the file.
+template <class Filing>
+void fileOnOneThread(BinSet& forward, BinSet& reverse, const StepDirection& direction, const PassOptions& options,
+                     int fd, std::int64_t size, LineTally& tally, FilingCounts& filed, OpenTraversal& traversal) {
+    constexpr std::size_t batchSize = 512;
+    FiledStep batch[batchSize];
+    std::size_t pending = 0;
+    PassCounts& counts = tally.counts;
+    auto fileBatch = [&] {
+        const std::int64_t firstLineOfBatch = counts.lines - static_cast<std::int64_t>(pending) + 1;
+        filed.add(Filing::fileBatch(forward, reverse, batch, pending, traversal), firstLineOfBatch,
+                  counts.firstNotFiniteLine);
+        pending = 0;
+    };
+    scanLines(
+        fd, options.path,
+        [&](std::int64_t lineLength, const double fields[fieldsPerLine], int numbers) {
+            tally.line(lineLength, numbers);
+            batch[pending++] = direction.stepOf(fields);
+            if (pending == batchSize) fileBatch();
+        },
+        options.blockSize, size);
+    fileBatch();
+}
+
+// The pass on worker threads: they read chunks of the file, turn the lines
+// into steps and plan their filing, which only reads the bins; the calling
+// thread applies the plans in the order of the lines.
+template <class Filing>
+void fileOnThreads(BinSet& forward, BinSet& reverse, const StepDirection& direction, const PassOptions& options,
+                   unsigned workers, int fd, std::int64_t size, LineTally& tally, FilingCounts& filed,
+                   OpenTraversal& traversal) {
+    using Record = typename Filing::Record;
+    // The workers plan from copies of the bins' geometry and layouts.
+    const BinSetView forwardView = viewOf(forward), reverseView = viewOf(reverse);
+    const auto makeRecord = [&forwardView, &reverseView, &direction](std::int64_t length, const double fields[fieldsPerLine],
+                                                             int numbers) {
+        return Filing::record(forwardView, reverseView, direction.stepOf(fields), length, numbers);
+    };
+    const std::size_t chunkSize = options.chunkSize > 0 ? options.chunkSize : chunkSizeFor(size, workers);
+    PassCounts& counts = tally.counts;
+    scanLinesOnThreads<Record>(fd, options.path, size, workers, chunkSize, makeRecord,
+                               [&](const Record* records, std::size_t n) {
+                                   // The entries of the steps a little ahead are fetched
+                                   // into the cache while the earlier ones are counted.
+                                   constexpr std::size_t ahead = 16;
+                                   for (std::size_t k = 0; k < n && k < ahead; ++k) Filing::prefetch(records[k]);
+                                   for (std::size_t k = 0; k < n; ++k) {
+                                       if (k + ahead < n) Filing::prefetch(records[k + ahead]);
+                                       const Record& r = records[k];
+                                       tally.line(r.length, r.numbers);
+                                       const std::int64_t before = filed.notFinite;
+                                       Filing::apply(r, filed, traversal);
+                                       if (filed.notFinite > before && before == 0) {
+                                           counts.firstNotFiniteLine = counts.lines;
+                                       }
+                                   }
+                               });
+}
+
+// One pass: every line becomes a step filed as Filing files it.
+template <class Filing>
+PassCounts readingPass(BinSet& forward, BinSet& reverse, std::int32_t stage, const PassOptions& options) {
     TrajectoryFile file(options.path);
     if (options.sameAs) checkSameFile(file.identity(), *options.sameAs, options.path, stage);
     const FileIdentity read = options.sameAs ? *options.sameAs : file.identity();
     ProgressLine progress(options.progress, read.size, stage);
     // An empty forward set has no direction: every product is NaN, every step
     // goes to reverse, which is empty as well and rejects it.
-    const double direction =
-        forward.bins.empty() ? std::numeric_limits<double>::quiet_NaN() : forward.bins.front().width;
+    const StepDirection direction{
+        forward.bins.empty() ? std::numeric_limits<double>::quiet_NaN() : forward.bins.front().width,
+        Filing::forwardWhenZero};
     PassCounts counts;
     counts.file = read;
+    LineTally tally{counts, progress};
     FilingCounts filed;
     OpenTraversal traversal;
-    // Steps are filed a batch at a time, in the order of the lines, so that
-    // the divisions of neighbouring steps overlap instead of waiting on the
-    // parse of the next line. The batch has a fixed size, whatever the file.
-    constexpr std::size_t batchSize = 512;
-    FiledStep batch[batchSize];
-    std::size_t pending = 0;
-    auto fileBatch = [&] {
-        const std::int64_t firstLineOfBatch = counts.lines - static_cast<std::int64_t>(pending) + 1;
-        filed.add(fileSteps(forward, reverse, batch, pending, traversal), firstLineOfBatch, counts.firstNotFiniteLine);
-        pending = 0;
-    };
-    scanLines(
-        file.fd(), options.path,
-        [&](std::int64_t lineLength, const double fields[fieldsPerLine], int numbers) {
-            progress.lineRead(lineLength);
-            if (numbers < fieldsPerLine && counts.shortLines++ == 0) counts.firstShortLine = counts.lines + 1;
-            const Step s = stepFromFields(fields);
-            const double product = direction * s.dX;
-            // NaN fails both tests and goes to reverse.
-            const bool isForward = forwardWhenZero ? product >= 0 : product > 0;
-            batch[pending++] = FiledStep{s.X1, s.X2, s.work, isForward};
-            ++counts.lines;
-            if (pending == batchSize) fileBatch();
-        },
-        options.blockSize, read.size);
-    fileBatch();
+    const unsigned threads = passThreads(options.threads);
+    if (threads <= 1) {
+        fileOnOneThread<Filing>(forward, reverse, direction, options, file.fd(), read.size, tally, filed, traversal);
+    } else {
+        fileOnThreads<Filing>(forward, reverse, direction, options, threads, file.fd(), read.size, tally, filed,
+                              traversal);
+    }
     closeTraversal(traversal);
     counts.contained = filed.contained;
     counts.notFiniteSteps = filed.notFinite;
     return counts;
 }
 
-FilingCounts widenRangesOfBatch(BinSet& forward, BinSet& reverse, const FiledStep* steps, std::size_t n,
-                                OpenTraversal&) {
-    return widenRanges(forward, reverse, steps, n);
-}
-
 }  // namespace
 
 PassCounts rangeFindingPass(BinSet& forward, BinSet& reverse, const PassOptions& options) {
-    return readingPass(forward, reverse, 1, false, options, widenRangesOfBatch);
+    return readingPass<RangeFiling>(forward, reverse, 1, options);
 }
 
 PassCounts countingPass(BinSet& forward, BinSet& reverse, std::int32_t stage, const PassOptions& options) {
-    return readingPass(forward, reverse, stage, true, options, countSteps);
+    return readingPass<CountFiling>(forward, reverse, stage, options);
 }
 
 }  // namespace pulldist

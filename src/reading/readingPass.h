@@ -32,6 +32,13 @@ struct PassOptions {
     // UserError if the file was replaced or shrank, and reads only its first
     // `size` bytes if it grew, so that every stage sees the same steps.
     const FileIdentity* sameAs = nullptr;
+    // Threads that read and file the steps: 1 reads and files them on the
+    // calling thread alone; more read the file in chunks on that many
+    // workers while the calling thread files the steps in the order of the
+    // lines; 0 means the cores available to the process. The results are the
+    // same to the bit whatever the number.
+    unsigned threads = 0;
+    std::size_t chunkSize = 0;  // bytes a worker reads at a time; 0: chosen for the file's size
 };
 
 // Stage 1: every step widens the ranges of its bin. A step goes to forward

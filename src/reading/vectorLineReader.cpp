@@ -100,9 +100,10 @@ PULLDIST_INLINE bool isBlank(char c) {
 
 // The layout of the line at p, whose line feed is at `feed`, worked out byte
 // by byte, for a shape not seen before: false unless its first six words are
-// plain decimals, a sign, one to eight whole digits, a dot, one to eight
-// fraction digits (fifteen digits at most), then perhaps an exponent mark,
-// a sign and one to three digits.
+// decimals of one to fifteen digits, an optional sign, whole digits, an
+// optional dot and fraction digits, then perhaps an exponent mark, a sign
+// and one to three digits. Fifteen digits keep the mantissa below 2^53 and
+// within the sixteen lanes of a register, the dot included.
 PULLDIST_INLINE bool layOutShape(const char* p, unsigned feed, LineShapes::Shape& shape) {
     unsigned at = 0;
     shape.exponents = false;
@@ -110,19 +111,27 @@ PULLDIST_INLINE bool layOutShape(const char* p, unsigned feed, LineShapes::Shape
         while (at < feed && isBlank(p[at])) ++at;
         if (at >= feed) return false;
         const unsigned sign = p[at] == '-';
-        at += sign;
+        at += sign | (p[at] == '+');
         const unsigned wholeStart = at;
         while (isDecimalDigit(p[at])) ++at;
-        const unsigned whole = at - wholeStart;
-        if (p[at] != '.') return false;
-        const unsigned fractionStart = ++at;
-        while (isDecimalDigit(p[at])) ++at;
-        const unsigned fraction = at - fractionStart;
-        if (whole < 1 || whole > 8 || fraction < 1 || fraction > 8 || whole + fraction > 15) return false;
+        const unsigned wholeDigits = at - wholeStart;
+        const bool dotted = p[at] == '.';
+        unsigned fractionDigits = 0;
+        if (dotted) {
+            const unsigned fractionStart = ++at;
+            while (isDecimalDigit(p[at])) ++at;
+            fractionDigits = at - fractionStart;
+        }
+        if (wholeDigits + fractionDigits < 1 || wholeDigits + fractionDigits > 15) return false;
+        // The digit lanes: an integer's digits stand right-aligned as they
+        // are, with no dot to step over, as a fraction's digits do.
+        const unsigned whole = dotted ? wholeDigits : 0;
+        const unsigned fraction = dotted ? fractionDigits : wholeDigits;
         shape.words.mantissaEnd[k] = static_cast<std::uint8_t>(at);
         shape.words.digits[k] = static_cast<std::uint8_t>(fraction | whole << 4);
         shape.words.sign[k] = static_cast<std::uint8_t>(sign);
-        shape.words.exponent[k] = static_cast<std::int8_t>(-static_cast<int>(fraction));
+        shape.words.exponent[k] = static_cast<std::int8_t>(-static_cast<int>(fractionDigits));
+        shape.fractionDigits[k] = static_cast<std::uint8_t>(fractionDigits);
         shape.exponentEnd[k] = 4;  // an exponent of no digits: four bytes from the line's start
         shape.exponentDigits[k] = 0;
         shape.exponentNegative[k] = 0;
@@ -192,14 +201,15 @@ PULLDIST_INLINE bool layOutLine(const char* p, const char* end, LineLayout& layo
     if (feed >= 64) {  // a short line has nothing in the second window, nor has a known shape of its length
         for (int c = 0; c < 5; ++c) differs |= known.key[1][c] ^ key[1][c];
     }
+    if (!differs && known.refused) return false;
     if (differs) {
         if (odd) return false;
-        if (!layOutShape(p, feed, known)) {
-            known.feed = ~std::uint32_t{0};
-            return false;
-        }
+        // A shape is judged once: a refused one is remembered as well, so that
+        // its later lines go straight to the scalar readers.
+        known.refused = !layOutShape(p, feed, known);
         known.feed = feed;
         std::memcpy(known.key, key, sizeof key);
+        if (known.refused) return false;
     }
     // The layout of the shape; exponents are read from this line's digits.
     layout.start = p;
@@ -207,7 +217,7 @@ PULLDIST_INLINE bool layOutLine(const char* p, const char* end, LineLayout& layo
     if (known.exponents) {
 #pragma GCC unroll 6
         for (int k = 0; k < 6; ++k) {
-            const int fraction = known.words.digits[k] & 15;
+            const int fraction = known.fractionDigits[k];
             const int magnitude = static_cast<int>(exponentValue(p + known.exponentEnd[k], known.exponentDigits[k]));
             const int exponent = (known.exponentNegative[k] ? -magnitude : magnitude) - fraction;
             odd |= static_cast<unsigned>(exponent + 22) > 44;  // beyond the exact powers of ten

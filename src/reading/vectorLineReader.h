@@ -25,6 +25,7 @@ struct LineShapes {
     struct Shape {
         std::uint32_t feed = ~std::uint32_t{0};  // no line has it: the entry is empty
         std::uint64_t key[2][5] = {};            // the classes of the line's bytes, 64 at a time
+        bool refused = false;                    // not a shape the reader takes
         bool exponents = false;                  // whether a word has an exponent
         // Of each of the six words: where its mantissa ends, its fraction and
         // whole digits (f | w << 4), its sign, and its decimal exponent (that of
@@ -34,6 +35,7 @@ struct LineShapes {
             std::int8_t exponent[6];
         } words = {};
         std::uint8_t exponentEnd[6] = {}, exponentDigits[6] = {}, exponentNegative[6] = {};
+        std::uint8_t fractionDigits[6] = {};  // digits after the dot, 0 for an integer
     };
     Shape shapes[64];
 };
@@ -42,11 +44,11 @@ struct LineShapes {
 // its line feed lies within its first 128 bytes and before `end`, it holds
 // only white space (blanks, tabs, carriage returns, vertical tabs, form
 // feeds), signs, dots, digits and exponent marks, and its first six words
-// are plain decimals: a minus sign or none, one to
-// eight whole digits, a dot, one to eight fraction digits (fifteen digits at
-// most), and perhaps an exponent mark, a sign and one to three digits, with
-// a power of ten up to 10^22 either way. Such numbers convert with one
-// exactly rounded division or multiplication, so the fields agree bit for
+// are plain decimals: a sign or none, one to fifteen digits with or without
+// a dot among them, and perhaps an exponent mark, a sign and one to three
+// digits, with a power of ten up to 10^22 either way once the fraction
+// digits are counted. Such numbers convert with one exactly rounded
+// division or multiplication, so the fields agree bit for
 // bit with what strtod gives; words after the sixth are ignored, as strtod
 // ignores them. Stops at the first other line, after `most` lines (at most
 // shortLineRun), or at `end`. Stores six fields and the length without the

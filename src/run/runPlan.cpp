@@ -43,6 +43,7 @@ void runStages(const RunParameters& parameters, const RunSettings& settings) {
     PassOptions pass;
     pass.path = settings.trajectoryPath;
     pass.progress = settings.console;
+    pass.threads = settings.threads;
 
     // Stage 1: the ranges of every histogram, then their first layout.
     writeStageOneHeader(settings.console, settings.trajectoryPath);

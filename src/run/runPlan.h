@@ -17,7 +17,9 @@ struct RunSettings {
     std::string trajectoryPath = trajectoryFileName;
     std::string resultRoot = ".";
     std::FILE* console = stdout;
-    unsigned threads = 0;  // for reading the trajectory: 0 all cores available, 1 serial
+    // Threads of each reading pass: 0 for the cores available to the
+    // process, 1 for the calling thread alone (PassOptions::threads).
+    unsigned threads = 0;
     // kT in the energy unit of the log's work, for the diffusion profile; 0:
     // no profile is written.
     double kT = 0;

@@ -1,0 +1,37 @@
+// A copy of what planning a step reads from a bin set: the position bins'
+// ends and widths and their histograms' layouts and upper ends, none of
+// which a pass changes. Workers that plan steps read the copy, so that the
+// bins the calling thread changes share no cache line with what they read.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "binning/histogram.h"
+#include "binning/positionBin.h"
+
+namespace pulldist {
+
+struct HistogramView {
+    double origin = 0, width = 0, upper = 0;
+    std::size_t size = 0;
+
+    // The same expressions as Histogram's.
+    std::ptrdiff_t entryFor(double value) const { return entryOf((value - origin) / width, size); }
+    double high() const { return upper; }
+};
+
+struct BinView {
+    double start, end, width;
+    PositionBin* bin;  // the bin itself, which only the calling thread changes
+    HistogramView velocity, work;
+};
+
+struct BinSetView {
+    std::vector<BinView> bins;
+    double timeStep = 0;
+};
+
+BinSetView viewOf(BinSet& set);
+
+}  // namespace pulldist

@@ -1,0 +1,211 @@
+#include "reading/chunkedLines.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <thread>
+
+#include "common/userError.h"
+
+namespace pulldist {
+
+unsigned passThreads(unsigned threads) {
+    if (threads > 0) return threads;
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (::sched_getaffinity(0, sizeof cores, &cores) == 0) {
+        const int count = CPU_COUNT(&cores);
+        if (count > 0) return static_cast<unsigned>(count);
+    }
+    const unsigned reported = std::thread::hardware_concurrency();
+    return reported > 0 ? reported : 1;
+}
+
+std::size_t chunkSizeFor(std::int64_t fileSize, unsigned workers) {
+    constexpr std::size_t largest = std::size_t{1} << 20;
+    constexpr std::size_t smallest = 4096;
+    // Eight chunks a worker at least, so that the work stays shared out to
+    // the end of the file.
+    const std::int64_t share = fileSize / (8 * static_cast<std::int64_t>(std::max(workers, 1u)));
+    if (share >= static_cast<std::int64_t>(largest)) return largest;
+    return std::max(smallest, static_cast<std::size_t>(share));
+}
+
+std::size_t recordsPerChunk(std::size_t chunkSize) {
+    // Lines of 32 bytes and more are all read by the worker; six numbers
+    // with blanks between them take at least 12.
+    return std::max<std::size_t>(chunkSize / 32, 64);
+}
+
+struct ChunkQueue::Shared {
+    enum class State { free, reading, ready };
+    struct Slot {
+        Chunk chunk;
+        State state = State::free;
+        std::size_t index = 0;  // the chunk of the file it holds, or when free the next it takes
+    };
+
+    int fd;
+    std::string fileName;
+    std::int64_t byteLimit;
+    std::size_t chunkSize;
+    std::size_t chunks;  // in the first byteLimit bytes
+    Parse parse;
+    void* context;
+    std::vector<Slot> slots;
+    std::vector<std::thread> workers;
+
+    std::mutex mutex;
+    std::condition_variable slotFreed;  // for the workers
+    std::condition_variable slotReady;  // for the calling thread
+    std::size_t nextToRead = 0;         // the next chunk a worker takes
+    std::size_t nextToHand = 0;         // the next chunk the calling thread takes
+    bool stopping = false;
+    bool ended = false;                 // a chunk was the last: the file ended there
+
+    void work();
+    void fill(Chunk& chunk, std::size_t index) const;
+};
+
+namespace {
+// The workers leave the stop signals to the calling thread, whose handlers
+// and held sections expect them there.
+void blockSignalsOnThisThread() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+}
+
+// The line feeds of a chunk: the lines after the first one, up to the last.
+void findLines(ChunkQueue::Chunk& chunk) {
+    const char* const begin = chunk.data();
+    const char* const first = static_cast<const char*>(std::memchr(begin, '\n', chunk.size));
+    if (!first) {
+        chunk.parsedFrom = chunk.parsedTo = chunk.tail = nullptr;
+        return;
+    }
+    const char* const last = static_cast<const char*>(::memrchr(begin, '\n', chunk.size));
+    chunk.parsedFrom = first + 1;
+    chunk.parsedTo = first + 1;
+    chunk.tail = last + 1;
+}
+}  // namespace
+
+void ChunkQueue::Shared::fill(Chunk& chunk, std::size_t index) const {
+    const std::int64_t offset = static_cast<std::int64_t>(index) * static_cast<std::int64_t>(chunkSize);
+    const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(chunkSize, byteLimit - offset));
+    char* const into = chunk.buffer.data() + blockFront;
+    std::size_t got = 0;
+    chunk.error.clear();
+    while (got < want) {
+        const ssize_t n = ::pread(fd, into + got, want - got, static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            chunk.error = "cannot read " + fileName + ": " + std::strerror(errno);
+            break;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    // The room after the bytes read is zeroed, as the readers expect.
+    std::memset(into + got, 0, chunk.buffer.size() - blockFront - got);
+    chunk.size = got;
+    chunk.last = got < want || index + 1 == chunks;
+}
+
+void ChunkQueue::Shared::work() {
+    blockSignalsOnThisThread();
+    LineReaders readers;
+    for (;;) {
+        std::size_t index;
+        std::size_t s;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (stopping || nextToRead >= chunks) return;
+            index = nextToRead++;
+            s = index % slots.size();
+            slotFreed.wait(lock, [&] { return stopping || (slots[s].state == State::free && slots[s].index == index); });
+            if (stopping) return;
+            slots[s].state = State::reading;
+        }
+        Chunk& chunk = slots[s].chunk;
+        try {
+            if (chunk.buffer.empty()) chunk.buffer.assign(blockFront + chunkSize + blockBack, '\0');
+            chunk.outOfMemory = false;
+            fill(chunk, index);
+            findLines(chunk);
+            if (chunk.error.empty() && chunk.parsedFrom) parse(context, s, chunk, readers);
+        } catch (const std::bad_alloc&) {
+            chunk.outOfMemory = true;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            slots[s].state = State::ready;
+        }
+        slotReady.notify_one();
+    }
+}
+
+ChunkQueue::ChunkQueue(int fd, const std::string& fileName, std::int64_t byteLimit, unsigned workers,
+                       std::size_t chunkSize, Parse parse, void* context)
+    : shared_(new Shared{fd, fileName, byteLimit, chunkSize, 0, parse, context, {}, {}, {}, {}, {}, 0, 0, false,
+                         false}) {
+    Shared& s = *shared_;
+    s.chunks = byteLimit <= 0 ? 0
+                              : static_cast<std::size_t>((byteLimit + static_cast<std::int64_t>(chunkSize) - 1) /
+                                                         static_cast<std::int64_t>(chunkSize));
+    s.slots.resize(slotsFor(workers));
+    for (std::size_t k = 0; k < s.slots.size(); ++k) s.slots[k].index = k;
+    try {
+        for (unsigned k = 0; k < workers; ++k) s.workers.emplace_back([&s] { s.work(); });
+    } catch (...) {
+        stop();
+        throw;
+    }
+}
+
+ChunkQueue::~ChunkQueue() {
+    stop();
+}
+
+void ChunkQueue::stop() {
+    {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->stopping = true;
+    }
+    shared_->slotFreed.notify_all();
+    for (std::thread& t : shared_->workers) t.join();
+    shared_->workers.clear();
+}
+
+const ChunkQueue::Chunk* ChunkQueue::next(std::size_t& slot) {
+    Shared& s = *shared_;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    if (s.nextToHand > 0) {
+        // The chunk handed out last is done with: its slot takes a later one.
+        Shared::Slot& done = s.slots[(s.nextToHand - 1) % s.slots.size()];
+        done.state = Shared::State::free;
+        done.index += s.slots.size();
+        s.slotFreed.notify_all();
+    }
+    if (s.ended || s.nextToHand >= s.chunks) return nullptr;
+    const std::size_t index = s.nextToHand++;
+    slot = index % s.slots.size();
+    Shared::Slot& held = s.slots[slot];
+    s.slotReady.wait(lock, [&] { return held.state == Shared::State::ready && held.index == index; });
+    lock.unlock();
+    if (!held.chunk.error.empty()) throw UserError(held.chunk.error);
+    if (held.chunk.outOfMemory) throw std::bad_alloc();
+    if (held.chunk.last) s.ended = true;
+    return &held.chunk;
+}
+
+}  // namespace pulldist
