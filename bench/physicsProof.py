@@ -252,14 +252,17 @@ def prove_coverage(programs, args, report):
     print()
     print("== Bias against speed and run length (20 runs each; shares and RMS as above; bias past the barrier "
           "as above)")
-    print("   speed Å/ns  cycles  W_d/bin kT  share trav  share steps  RMS trav  bias past the barrier")
-    for speed, cycles in ((250.0, 500), (500.0, 500), (1000.0, 500), (2000.0, 500), (4000.0, 500),
-                          (1000.0, 125), (1000.0, 2000), (2000.0, 125), (2000.0, 2000)):
-        options, answers = double_well(speed, cycles, substeps)
+    print("   The last two rows: the simulator's own error, Brownian steps of 10 and 3.3 fs instead of 1 fs.")
+    print("   speed Å/ns  cycles  Brownian fs  W_d/bin kT  share trav  share steps  RMS trav  bias past the barrier")
+    for speed, cycles, per_line in ((250.0, 500, substeps), (500.0, 500, substeps), (1000.0, 500, substeps),
+                                    (2000.0, 500, substeps), (4000.0, 500, substeps), (1000.0, 125, substeps),
+                                    (1000.0, 2000, substeps), (2000.0, 125, substeps), (2000.0, 2000, substeps),
+                                    (500.0, 500, 1), (500.0, 500, 3)):
+        options, answers = double_well(speed, cycles, per_line)
         f = coverage_figures(ensemble(programs, args.jobs, options, answers, range(101, 121)))
-        print("   %10g  %6d  %10.3f  %9.1f%%  %10.1f%%  %8.3f  %s"
-              % (speed, cycles, f["dissipation_mean"], 100 * f["share_trav"], 100 * f["share_steps"],
-                 f["rms_trav"], bias_text(f["probe_bias"])))
+        print("   %10g  %6d  %11.3g  %10.3f  %9.1f%%  %10.1f%%  %8.3f  %s"
+              % (speed, cycles, 10.0 / per_line, f["dissipation_mean"], 100 * f["share_trav"],
+                 100 * f["share_steps"], f["rms_trav"], bias_text(f["probe_bias"])))
 
 
 def second_derivative(exact, x, h=0.012):
