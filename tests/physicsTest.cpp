@@ -107,10 +107,6 @@ TEST(Physics, MeanWorkEstimateRecoversTheExactPmf) {
     EXPECT_GT(worstExcess(rows, exact, 1, 1.0), 0) << "the check cannot tell a missing factor 1/2";
 }
 
-}  // namespace
-
-namespace {
-
 // ---------------------------------------------------------------------------
 // Runs of the simulator whose statistics file is read back.
 
@@ -374,7 +370,7 @@ DiffusionVerdict judgeDiffusion(const AnalysedRun& run, const FrictionOf& fricti
     for (const StatisticsRow& r : run.rows) {
         const Friction f = friction(r);
         const double deviation = kT / f.value / diffusion - 1;
-        worst = std::max(worst, std::fabs(deviation));
+        if (!(std::fabs(deviation) <= worst)) worst = std::fabs(deviation);  // NaN sticks
         sum += deviation;
         z.push_back((f.value - kT / diffusion) / f.error);
     }
