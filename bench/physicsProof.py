@@ -11,11 +11,14 @@ are kept:
   coverage   an ensemble of independent seeded runs on the tilted double well:
              how often the exact PMF lies within two traversal-based standard
              errors of PMF_wMean, and the RMS of the normalised deviations;
-             the same for the step-based errors beside them; then how the bias
-             grows with the pulling speed and with the length of the run;
-  edges      the same ensemble with the lambda grid passing through the bin
-             edges, where the steps dropped at the edges are not the same at
-             both ends of a bin;
+             the same for the step-based errors beside them; the friction
+             against the slow-limit friction of the model; then how the bias
+             grows with the pulling speed and with the length of the run, and
+             with the simulator's Brownian step;
+  edges      runs of the same model with the lambda grid through the bin edges
+             and halfway between them: where a grid point falls on an edge,
+             the steps dropped there need not be the same at both ends of a
+             bin, and the PMF increment over it is biased;
   diffusion  a flat landscape with constant D: D(x) = kT / gamma(x) against
              the simulator's D, at several pulling speeds and with one and ten
              Brownian steps per line.
@@ -26,8 +29,8 @@ the programs first, or directly:
 """
 
 import argparse
-import functools
 import bisect
+import functools
 import math
 import os
 import subprocess
