@@ -7,7 +7,7 @@
 #   bash bench/physics-proof.sh [--quick] [--jobs N] [--only coverage,edges,diffusion]
 # Builds pulldist and pulldist-simulate (Release) in build-physics; the runs
 # are made in scratch folders that are removed afterwards. Needs only python3.
-# The whole proof takes some five minutes on 8 cores, --quick about fifteen seconds.
+# The whole proof takes about three minutes on 8 cores, --quick about fifteen seconds.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
