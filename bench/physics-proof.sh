@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Proves pulldist's error bars and friction profile on simulated pulling runs
+# whose answer is known: the coverage of the exact PMF by the traversal-based
+# and the step-based standard errors over an ensemble of seeded runs, how the
+# bias grows with speed and run length, the steps dropped at bin edges, and
+# the diffusion coefficient recovered on a flat landscape at several speeds.
+#   bash bench/physics-proof.sh [--quick] [--jobs N] [--only coverage,edges,diffusion]
+# Builds pulldist and pulldist-simulate (Release) in build-physics; the runs
+# are made in scratch folders that are removed afterwards. Needs only python3.
+# The whole proof takes about three minutes on 8 cores, --quick about fifteen seconds.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+cmake -S . -B build-physics -DCMAKE_BUILD_TYPE=Release -DPULLDIST_TESTS=OFF > /dev/null
+cmake --build build-physics -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target pulldist pulldist-simulate > /dev/null
+exec python3 bench/physicsProof.py --build build-physics "$@"

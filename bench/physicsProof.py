@@ -1,0 +1,491 @@
+#!/usr/bin/env python3
+"""The error bars and the friction profile of pulldist, checked on simulated
+pulling runs whose answer is known.
+
+pulldist-simulate runs Brownian dynamics of a coordinate x coupled by a spring
+of stiffness k to a pulling point lambda that sweeps back and forth; it writes
+the exact PMF of lambda beside FR.txt. Every run here is simulated and
+analysed in a scratch folder that is removed afterwards, and only the figures
+are kept:
+
+  coverage   an ensemble of independent seeded runs on the tilted double well:
+             how often the exact PMF lies within two traversal-based standard
+             errors of PMF_wMean, and the RMS of the normalised deviations;
+             the same for the step-based errors beside them; the friction
+             against the slow-limit friction of the model; then how the bias
+             grows with the pulling speed and with the length of the run, and
+             with the simulator's Brownian step;
+  edges      runs of the same model with the lambda grid through the bin edges
+             and halfway between them: where a grid point falls on an edge,
+             the steps dropped there need not be the same at both ends of a
+             bin, and the PMF increment over it is biased;
+  diffusion  a flat landscape with constant D: D(x) = kT / gamma(x) against
+             the simulator's D, at several pulling speeds and with one and ten
+             Brownian steps per line.
+
+Standard library only. Run it through bench/physics-proof.sh, which builds
+the programs first, or directly:
+  python3 bench/physicsProof.py --build build [--jobs N] [--quick] [--only coverage,edges,diffusion]
+"""
+
+import argparse
+import bisect
+import functools
+import math
+import os
+import subprocess
+import sys
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+
+BOLTZMANN = 0.0019872041  # kcal/mol/K, as pulldist-simulate uses it
+TEMPERATURE = 300.0
+KT = BOLTZMANN * TEMPERATURE
+print = functools.partial(print, flush=True)
+
+# The analysed range: 25 bins of 0.2 Å over the default double well, the same
+# for every coverage run; the sweep of lambda reaches half an Ångström beyond
+# it at both ends, many v*tau at every speed used here.
+START, END, BINS = 2.5, 7.5, 25
+MARGIN = 0.5
+
+
+class Programs:
+    def __init__(self, build):
+        build = os.path.abspath(build)
+        self.simulate = os.path.join(build, "pulldist-simulate")
+        self.pulldist = os.path.join(build, "pulldist")
+        for p in (self.simulate, self.pulldist):
+            if not os.access(p, os.X_OK):
+                sys.exit("physicsProof: %s is not built (run bench/physics-proof.sh, or give --build)" % p)
+
+
+def sweep_ends(start, end, step, on_edges=False, margin=MARGIN):
+    """The sweep of lambda around the analysed range. By default the points of
+    lambda's grid fall halfway between bin edges (the bin width being a whole
+    number of steps), so that every bin loses the two steps across its edges
+    symmetrically; on_edges puts grid points on the edges instead."""
+    margin_steps = round(margin / step)
+    shift = 0.0 if on_edges else 0.5
+    return start - (margin_steps + shift) * step, end + (margin_steps + shift) * step
+
+
+def read_table(path):
+    with open(path) as f:
+        names = f.readline().split()
+        rows = []
+        for line in f:
+            rows.append(dict(zip(names, (float(v) for v in line.split()))))
+    return rows
+
+
+class ExactPmf:
+    """exactPMF.txt: lambda and G(lambda), interpolated linearly (the table's
+    spacing is far below the spring's thermal width, so the interpolation
+    error is some 1e-5 kcal/mol)."""
+
+    def __init__(self, path):
+        self.x, self.g = [], []
+        with open(path) as f:
+            for line in f:
+                if line.startswith("#") or not line.strip():
+                    continue
+                fields = line.split()
+                self.x.append(float(fields[0]))
+                self.g.append(float(fields[1]))
+
+    def __call__(self, x):
+        i = bisect.bisect_right(self.x, x) - 1
+        i = min(max(i, 0), len(self.x) - 2)
+        x0, x1 = self.x[i], self.x[i + 1]
+        return self.g[i] + (x - x0) / (x1 - x0) * (self.g[i + 1] - self.g[i])
+
+
+def one_run(programs, options, answers, seed):
+    """Simulates one run, analyses it, returns the statistics file's rows and
+    the exact PMF; the scratch folder is removed."""
+    with tempfile.TemporaryDirectory(prefix="pulldist-proof-") as folder:
+        command = [programs.simulate, "--dir", folder, "--seed", str(seed)]
+        for name, value in options.items():
+            command += ["--" + name, repr(value) if isinstance(value, float) else str(value)]
+        subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+        run = subprocess.run([programs.pulldist], cwd=folder, input=answers.encode(), stdout=subprocess.DEVNULL,
+                             stderr=subprocess.PIPE)
+        if run.returncode != 0:
+            raise RuntimeError("pulldist failed on seed %d: %s" % (seed, run.stderr.decode(errors="replace")))
+        rows = read_table(os.path.join(folder, "work_distributions", "pmfErrorsAndFriction.txt"))
+        exact = ExactPmf(os.path.join(folder, "exactPMF.txt"))
+    return rows, exact
+
+
+def answers_for(start, end, bins, timestep_fs):
+    # Fraction 0 for the middle stage: the work histograms keep their whole
+    # range, so that the mean works are those of every step inside a bin.
+    return "%r\n%r\n%d\n%r\n50\n20\n3\n0\n" % (start, end, bins, timestep_fs)
+
+
+def ensemble(programs, jobs, options, answers, seeds):
+    with ThreadPoolExecutor(max_workers=jobs) as pool:
+        return list(pool.map(lambda s: one_run(programs, options, answers, s), seeds))
+
+
+def mean(values):
+    return sum(values) / len(values)
+
+
+def rms(values):
+    return math.sqrt(sum(v * v for v in values) / len(values))
+
+
+# ---------------------------------------------------------------- coverage
+
+
+def coverage_figures(runs, probe=5.1):
+    """Deviation of PMF_wMean from the exact PMF at every x_i but the first,
+    in units of each standard error, pooled over the runs; and the bias: the
+    ensemble-mean deviation, in kT and over one run's mean SE_PMF_traversals,
+    at the bin where it is largest and at x = probe (just past the barrier)."""
+    z_trav, z_steps = [], []
+    deviations = [[] for _ in runs[0][0]]
+    errors = [[] for _ in runs[0][0]]
+    dissipation = []
+    ratio = []
+    for rows, exact in runs:
+        origin = exact(rows[0]["x_i"])
+        for i, r in enumerate(rows):
+            dissipation.append(r["dissipatedWork"] / KT)
+            if i == 0:
+                continue
+            d = r["PMF_wMean"] - (exact(r["x_i"]) - origin)
+            z_trav.append(d / r["SE_PMF_traversals"])
+            z_steps.append(d / r["SE_PMF_steps"])
+            ratio.append(r["SE_PMF_traversals"] / r["SE_PMF_steps"])
+            deviations[i].append(d)
+            errors[i].append(r["SE_PMF_traversals"])
+    first = runs[0][0]
+
+    def bias_at(i):
+        d = deviations[i]
+        m = mean(d)
+        noise = math.sqrt(sum((v - m) ** 2 for v in d) / (len(d) - 1) / len(d))
+        return {"x": first[i]["x_i"], "kT": m / KT, "noise_kT": noise / KT, "in_se": m / mean(errors[i])}
+
+    biases = [bias_at(i) for i in range(1, len(first))]
+    probe_bin = min(range(1, len(first)), key=lambda i: abs(first[i]["x_i"] - probe))
+    return {
+        "share_trav": sum(abs(z) <= 2 for z in z_trav) / len(z_trav),
+        "share_steps": sum(abs(z) <= 2 for z in z_steps) / len(z_steps),
+        "rms_trav": rms(z_trav),
+        "rms_steps": rms(z_steps),
+        "error_ratio": mean(ratio),
+        "largest_bias": max(biases, key=lambda b: abs(b["in_se"])),
+        "probe_bias": bias_at(probe_bin),
+        "dissipation_mean": mean(dissipation),
+        "dissipation_max": max(dissipation),
+        "traversals": min(min(r["traversalsForward"], r["traversalsReverse"]) for rows, _ in runs for r in rows),
+        "samples": len(z_trav),
+    }
+
+
+def bias_text(b):
+    return "%+.4f +- %.4f kT (%+.2f SE) at %.3g Å" % (b["kT"], b["noise_kT"], b["in_se"], b["x"])
+
+
+def increment_bias(runs):
+    """Per bin the ensemble-mean error of the PMF increment (F - R) / 2 over
+    the bin, in kT, with its standard error, and the chi-square of these
+    means against zero."""
+    out = []
+    chi2 = 0.0
+    for j in range(len(runs[0][0]) - 1):
+        values = []
+        for rows, exact in runs:
+            a, b = rows[j], rows[j + 1]
+            values.append((b["PMF_wMean"] - a["PMF_wMean"]) - (exact(b["x_i"]) - exact(a["x_i"])))
+        m = mean(values)
+        s = math.sqrt(sum((v - m) ** 2 for v in values) / (len(values) - 1) / len(values))
+        chi2 += (m / s) ** 2
+        out.append((runs[0][0][j]["x_i"], m / KT, s / KT))
+    return out, chi2
+
+
+def double_well(speed, cycles, substeps, timestep_fs=10.0, on_edges=False):
+    step = speed * 1e-6 * timestep_fs
+    lo, hi = sweep_ends(START, END, step, on_edges)
+    options = {"from": lo, "to": hi, "speed": speed, "cycles": cycles, "substeps": substeps,
+               "timestep": timestep_fs}
+    return options, answers_for(START, END, BINS, timestep_fs)
+
+
+def relaxation_fs(spring=20.0, diffusion=1.0):
+    return KT / (diffusion * spring) * 1e3
+
+
+def prove_coverage(programs, args, report):
+    runs_count = 12 if args.quick else 40
+    speed, cycles, substeps = 500.0, 500, 10
+    options, answers = double_well(speed, cycles, substeps)
+    print("== Coverage: %d runs of the tilted double well (barrier 2 kcal/mol, tilt 0.3 kcal/mol/Å), k = 20 "
+          "kcal/mol/Å², D = 1 Å²/ps" % runs_count)
+    print("   lambda swept from %.5g to %.5g Å at %g Å/ns, %d cycles; lines of 10 fs, tau = kT/(D k) = %.1f fs; "
+          "%d Brownian steps per line" % (options["from"], options["to"], speed, cycles, relaxation_fs(), substeps))
+    print("   analysed %g to %g Å in %d bins; first bin left out (its PMF is 0 by definition)" % (START, END, BINS))
+    runs = ensemble(programs, args.jobs, options, answers, range(1, runs_count + 1))
+    f = coverage_figures(runs)
+    print("   traversals per bin and direction: %d; dissipated work per bin: mean %.3f kT, largest %.3f kT"
+          % (f["traversals"], f["dissipation_mean"], f["dissipation_max"]))
+    print("   |PMF_wMean - exact| <= 2 SE_PMF_traversals: %5.1f %% of %d bins   (target >= 85 %%)"
+          % (100 * f["share_trav"], f["samples"]))
+    print("   |PMF_wMean - exact| <= 2 SE_PMF_steps:      %5.1f %%" % (100 * f["share_steps"]))
+    print("   RMS of (PMF_wMean - exact) / SE_PMF_traversals: %.3f   (target 0.65 to 1.5)" % f["rms_trav"])
+    print("   RMS of (PMF_wMean - exact) / SE_PMF_steps:      %.3f" % f["rms_steps"])
+    print("   SE_PMF_traversals / SE_PMF_steps: %.2f on average" % f["error_ratio"])
+    print("   bias, the ensemble mean of PMF_wMean - exact (in kT, and over one run's SE_PMF_traversals):")
+    print("     largest:            " + bias_text(f["largest_bias"]))
+    print("     past the barrier:   " + bias_text(f["probe_bias"]))
+    report.check("coverage within 2 SE_PMF_traversals >= 85 %", f["share_trav"] >= 0.85)
+    report.check("RMS of the normalised deviations within 0.65 to 1.5", 0.65 <= f["rms_trav"] <= 1.5)
+
+    # The dissipated work against the linear-response friction of the
+    # pulling coordinate, from the same ensemble.
+    friction_check(runs, speed)
+
+    if args.quick:
+        return
+    print()
+    print("== Bias against speed and run length (20 runs each; shares and RMS as above; bias past the barrier "
+          "as above)")
+    print("   The last two rows: the simulator's own error, Brownian steps of 10 and 3.3 fs instead of 1 fs.")
+    print("   speed Å/ns  cycles  Brownian fs  W_d/bin kT  share trav  share steps  RMS trav  bias past the barrier")
+    for speed, cycles, per_line in ((250.0, 500, substeps), (500.0, 500, substeps), (1000.0, 500, substeps),
+                                    (2000.0, 500, substeps), (4000.0, 500, substeps), (1000.0, 125, substeps),
+                                    (1000.0, 2000, substeps), (2000.0, 125, substeps), (2000.0, 2000, substeps),
+                                    (500.0, 500, 1), (500.0, 500, 3)):
+        options, answers = double_well(speed, cycles, per_line)
+        f = coverage_figures(ensemble(programs, args.jobs, options, answers, range(101, 121)))
+        print("   %10g  %6d  %11.3g  %10.3f  %9.1f%%  %10.1f%%  %8.3f  %s"
+              % (speed, cycles, 10.0 / per_line, f["dissipation_mean"], 100 * f["share_trav"],
+                 100 * f["share_steps"], f["rms_trav"], bias_text(f["probe_bias"])))
+
+
+def second_derivative(exact, x, h=0.012):
+    return (exact(x + h) - 2 * exact(x) + exact(x - h)) / (h * h)
+
+
+def linear_response_friction(lam, spring=20.0, diffusion=1.0, barrier=2.0, center=5.0, half_width=1.5, tilt=0.3):
+    """The friction on lambda in the slow limit, (1/kT) times the integral of
+    the autocorrelation of the spring force k (lambda - x) at fixed lambda, for
+    overdamped x: (1 / (kT D)) * integral of Psi(x)^2 / rho(x) dx with
+    Psi(x) = integral up to x of rho (f - <f>), by quadrature. In kcal/mol ps/Å²."""
+    width = math.sqrt(KT / spring)
+    n = 4000
+    lo, hi = lam - 12 * width, lam + 12 * width
+    h = (hi - lo) / n
+    xs = [lo + i * h for i in range(n + 1)]
+
+    def energy(x):
+        s = (x - center) / half_width
+        return barrier * (s * s - 1) ** 2 + tilt * (x - center) + 0.5 * spring * (x - lam) ** 2
+
+    e = [energy(x) / KT for x in xs]
+    least = min(e)
+    rho = [math.exp(-(v - least)) for v in e]
+    norm = sum(rho) * h
+    rho = [r / norm for r in rho]
+    mean_force = sum(r * spring * (lam - x) for r, x in zip(rho, xs)) * h
+    # Far in the tails Psi is rounding noise over a vanishing rho; the
+    # integrand there is of the order of rho itself and is left out.
+    floor = 1e-12 * max(rho)
+    psi, total = 0.0, 0.0
+    for r, x in zip(rho, xs):
+        psi += r * (spring * (lam - x) - mean_force) * h
+        if r > floor:
+            total += psi * psi / r * h
+    return total / (KT * diffusion)
+
+
+def friction_check(runs, speed):
+    rows0, exact = runs[0]
+    print("   friction per bin against the slow-limit friction of lambda (kcal/mol ps/Å²; 1 kcal/mol ns/Å² = 1e-3 "
+          "of it):")
+    print("       x_mid   measured (ensemble)   linear response   kT/D (1 - G''/k)^2")
+    worst = 0.0
+    for i in range(0, len(rows0), 4):
+        values = [rows[i]["friction"] * 1e3 for rows, _ in runs]  # ns -> ps
+        m = mean(values)
+        s = math.sqrt(sum((v - m) ** 2 for v in values) / (len(values) - 1) / len(values))
+        a, b = rows0[i]["x_i"], rows0[i]["x_i"] + (rows0[1]["x_i"] - rows0[0]["x_i"])
+        points = [a + (b - a) * (k + 0.5) / 8 for k in range(8)]
+        lr = mean([linear_response_friction(p) for p in points])
+        approx = mean([KT * (1 - second_derivative(exact, p) / 20.0) ** 2 for p in points])
+        worst = max(worst, abs(m - lr) / s)
+        print("       %5.2f   %.4f +- %.4f      %.4f            %.4f" % ((a + b) / 2, m, s, lr, approx))
+    print("       (largest |measured - linear response| / its noise, over the bins shown: %.1f)" % worst)
+
+
+def counted_span_error(exact, lo, step, start, end, bins):
+    """What the half difference of the mean works gives over each bin when
+    the landscape is followed exactly, minus the PMF increment over the bin:
+    the steps wholly inside a bin cover only part of it, from the first to
+    the last grid point of lambda strictly inside, and their mean force,
+    scaled to the whole bin, is the mean slope of G over that part. The grid
+    is lambda as FR.txt writes it (lambda / 2 with six decimals) and read
+    back, the bin edges start + a * size as pulldist forms them."""
+    size = (end - start) / bins
+    edges = [start + a * size for a in range(bins + 1)]
+    grid = []
+    n = 0
+    while True:
+        x = float("%.6f" % ((lo + n * step) / 2)) * 2
+        if x > end + step:
+            break
+        grid.append(x)
+        n += 1
+    out = []
+    for a, b in zip(edges, edges[1:]):
+        inside = [x for x in grid if a < x < b]
+        first, last = inside[0], inside[-1]
+        slope = (exact(last) - exact(first)) / (last - first)
+        out.append(slope * (b - a) - (exact(b) - exact(a)))
+    return out
+
+
+def prove_edges(programs, args, report):
+    runs_count = 20 if args.quick else 80
+    cycles = 200
+    speed = 500.0
+    step = speed * 1e-6 * 10.0
+    print()
+    print("== Bin edges on the lambda grid: %d runs of %d cycles at %g Å/ns, the grid through the edges and "
+          "halfway between them" % (runs_count, cycles, speed))
+    print("   error of the PMF increment (F - R) / 2 over each bin, ensemble mean in kT (in units of its noise),")
+    print("   and the error expected from the part of the bin that the counted steps cover")
+    results = {}
+    for on_edges in (True, False):
+        options, answers = double_well(speed, cycles, 10, on_edges=on_edges)
+        runs = ensemble(programs, args.jobs, options, answers, range(1001, 1001 + runs_count))
+        measured, _ = increment_bias(runs)
+        expected = counted_span_error(runs[0][1], options["from"], step, START, END, BINS)
+        chi2_zero = sum((m / s) ** 2 for _, m, s in measured)
+        chi2_expected = sum(((m - e / KT) / s) ** 2 for (_, m, s), e in zip(measured, expected))
+        results[on_edges] = (measured, expected, chi2_zero, chi2_expected)
+    print("   x_i     grid on the edges: measured       expected   |  grid between edges: measured       expected")
+    for (x, m1, s1), e1, (_, m2, s2), e2 in zip(results[True][0], results[True][1], results[False][0],
+                                                results[False][1]):
+        print("   %4.2f   %+.4f +- %.4f (%+4.1f)   %+.4f   |  %+.4f +- %.4f (%+4.1f)   %+.4f"
+              % (x, m1, s1, m1 / s1, e1 / KT, m2, s2, m2 / s2, e2 / KT))
+    for on_edges, name in ((True, "on the edges"), (False, "between the edges")):
+        _, _, chi2_zero, chi2_expected = results[on_edges]
+        print("   grid %s: chi-square of the %d means against 0: %.1f, against the expected error: %.1f"
+              % (name, BINS - 1, chi2_zero, chi2_expected))
+
+
+# ---------------------------------------------------------------- diffusion
+
+
+def flat(speed, cycles, substeps, start, end, bins, timestep_fs=10.0, margin=MARGIN):
+    step = speed * 1e-6 * timestep_fs
+    lo, hi = sweep_ends(start, end, step, margin=margin)
+    options = {"from": lo, "to": hi, "speed": speed, "cycles": cycles, "substeps": substeps,
+               "timestep": timestep_fs, "barrier": 0, "tilt": 0}
+    return options, answers_for(start, end, bins, timestep_fs)
+
+
+def diffusion_figures(runs, diffusion_ps=1.0):
+    """D = kT / gamma per bin against the simulator's D, run by run, and the
+    deviations of gamma from kT / D over SE_friction pooled over the runs."""
+    d_true = diffusion_ps * 1e3  # Å²/ns
+    gamma_true = KT / d_true  # kcal/mol ns/Å²
+    worst, means, errors, z = [], [], [], []
+    for rows, _ in runs:
+        ratios = [KT / r["friction"] / d_true for r in rows]
+        worst.append(max(abs(q - 1) for q in ratios))
+        means.append(mean(ratios) - 1)
+        errors += [q - 1 for q in ratios]
+        z += [(r["friction"] - gamma_true) / r["SE_friction"] for r in rows]
+    every = [r for rows, _ in runs for r in rows]
+    return {
+        "worst": worst,
+        "mean": means,
+        "rms_error": rms(errors),
+        "expected": mean([r["SE_friction"] / r["friction"] for r in every]),
+        "rms_z": rms(z),
+        "dissipation": mean([r["dissipatedWork"] for r in every]) / KT,
+        "traversals": min(min(r["traversalsForward"], r["traversalsReverse"]) for r in every),
+    }
+
+
+def prove_diffusion(programs, args, report):
+    start, end, bins = 2.5, 4.5, 10
+    cycles = 1000 if args.quick else 4000
+    seeds = 2 if args.quick else 4
+    print()
+    print("== Diffusion: flat landscape, D = 1 Å²/ps = 1000 Å²/ns, k = 20 kcal/mol/Å² (tau = %.1f fs)"
+          % relaxation_fs())
+    print("   analysed %g to %g Å in %d bins of 0.2 Å, lambda swept beyond both ends by the margin; %d cycles; "
+          "%d runs per row" % (start, end, bins, cycles, seeds))
+    print("   largest and mean: of each run's D/D_sim - 1 (first run, then the largest |.| of the others); "
+          "RMS: over every bin of every run")
+    print("   speed Å/ns  line fs  Brownian fs  margin Å  W_d/bin kT  v*tau Å  largest |D/D_sim - 1|  mean D/D_sim - 1  "
+          "RMS D/D_sim - 1  SE(D)/D  RMS z(gamma)")
+    # (speed, line length in fs, Brownian steps per line, margin): steps of
+    # lambda well below the bin width, Brownian steps of 1 fs but in the one
+    # row that shows the simulator's first-order step of 10 fs.
+    cases = [(1500.0, 10.0, 10, MARGIN), (1500.0, 10.0, 1, MARGIN)]
+    if not args.quick:
+        cases += [(150.0, 10.0, 10, MARGIN), (500.0, 10.0, 10, MARGIN), (5000.0, 2.0, 2, MARGIN),
+                  (15000.0, 1.0, 1, MARGIN), (30000.0, 1.0, 1, MARGIN), (15000.0, 1.0, 1, 3.0)]
+    main = None
+    for number, (speed, line_fs, substeps, margin) in enumerate(cases):
+        options, answers = flat(speed, cycles, substeps, start, end, bins, line_fs, margin)
+        runs = ensemble(programs, args.jobs, options, answers, range(2001 + 100 * number, 2001 + 100 * number + seeds))
+        f = diffusion_figures(runs)
+        others_worst = max(f["worst"][1:]) if seeds > 1 else float("nan")
+        others_mean = max(f["mean"][1:], key=abs) if seeds > 1 else float("nan")
+        print("   %10g  %7g  %11g  %8g  %10.3f  %7.3f  %9.1f%% (%5.1f%%)  %7.1f%% (%+5.1f%%)  %14.1f%%  %6.1f%%  %12.2f"
+              % (speed, line_fs, line_fs / substeps, margin, f["dissipation"], speed * 1e-3 * relaxation_fs() * 1e-3,
+                 100 * f["worst"][0], 100 * others_worst, 100 * f["mean"][0], 100 * others_mean,
+                 100 * f["rms_error"], 100 * f["expected"], f["rms_z"]))
+        if main is None:
+            main = f
+    report.check("D within 15 % of the simulator's D in every bin (every run of the first row)",
+                 max(main["worst"]) <= 0.15)
+    report.check("mean D over the bins within 5 % (every run of the first row)", max(map(abs, main["mean"])) <= 0.05)
+
+
+class Report:
+    def __init__(self):
+        self.failed = []
+
+    def check(self, what, ok):
+        print("   %s: %s" % ("PASS" if ok else "FAIL", what))
+        if not ok:
+            self.failed.append(what)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--build", default="build", help="folder with the built pulldist and pulldist-simulate")
+    parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1), help="runs at the same time")
+    parser.add_argument("--quick", action="store_true", help="fewer runs and no scans (about a minute)")
+    parser.add_argument("--only", default="coverage,edges,diffusion", help="comma-separated parts to run")
+    args = parser.parse_args()
+    programs = Programs(args.build)
+    parts = set(args.only.split(","))
+    report = Report()
+    if "coverage" in parts:
+        prove_coverage(programs, args, report)
+    if "edges" in parts:
+        prove_edges(programs, args, report)
+    if "diffusion" in parts:
+        prove_diffusion(programs, args, report)
+    print()
+    if report.failed:
+        print("physicsProof: %d target(s) missed: %s" % (len(report.failed), "; ".join(report.failed)))
+        return 1
+    print("physicsProof: every target met")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
