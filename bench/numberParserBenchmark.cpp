@@ -142,11 +142,11 @@ BENCHMARK(ExponentFormStrtod);
 BENCHMARK(SeventeenDigitsParser);
 BENCHMARK(SeventeenDigitsStrtod);
 
-// Writing the result files of a run with 1,000 position bins and 200 work and
-// velocity bins each.
+// Writing the result files of a run with the given number of position bins
+// and 200 work and velocity bins each.
 void WriteResultFiles(benchmark::State& state) {
     pulldist::BinGeometry g;
-    g.positionBins = 1000;
+    g.positionBins = static_cast<std::int32_t>(state.range(0));
     g.start = 0;
     g.binSize = 0.05;
     g.timeStep = 2e-6;
@@ -188,7 +188,7 @@ void WriteResultFiles(benchmark::State& state) {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }
-BENCHMARK(WriteResultFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(WriteResultFiles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
