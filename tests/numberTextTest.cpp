@@ -45,10 +45,12 @@ TEST(NumberText, AgreesWithPrintfOnRandomDoubles) {
     }
 }
 
-TEST(RowText, RealsCountsAndSeparatorsAndEachRowStartsEmpty) {
-    pulldist::RowText row;
-    EXPECT_EQ(row.real(12.5).text("  ").count(-4).text("   ").real(0.1).line(), "12.5  -4   0.100000000000000006\n");
-    EXPECT_EQ(row.count(0).line(), "0\n");
+TEST(RowText, RealsCountsAndSeparatorsAppendedToTheText) {
+    std::string text = "header\n";
+    pulldist::RowText row(text);
+    row.real(12.5).text("  ").count(-4).text("   ").real(0.1).line();
+    row.count(0).line();
+    EXPECT_EQ(text, "header\n12.5  -4   0.100000000000000006\n0\n");
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ namespace {
 const char* const velocityHeader = "vForward   wForward   vForwardCount   vReverse   wReverse   vReverseCount \n";
 const char* const workHeader = "wForward   wForwardCount  wReverse   wReverseCount\n";
 
-const std::string& velocityRow(RowText& row, const Histogram& F, const Histogram& R, std::size_t j) {
-    return row.real(F.midpoint(j))
+void velocityRow(RowText& row, const Histogram& F, const Histogram& R, std::size_t j) {
+    row.real(F.midpoint(j))
         .text("  ")
         .real(meanScaledWork(F.entries()[j]))
         .text("   ")
@@ -33,8 +33,8 @@ const std::string& velocityRow(RowText& row, const Histogram& F, const Histogram
         .line();
 }
 
-const std::string& workRow(RowText& row, const Histogram& F, const Histogram& R, std::size_t j) {
-    return row.real(F.midpoint(j))
+void workRow(RowText& row, const Histogram& F, const Histogram& R, std::size_t j) {
+    row.real(F.midpoint(j))
         .text("  ")
         .count(F.entries()[j].count)
         .text("   ")
@@ -45,7 +45,7 @@ const std::string& workRow(RowText& row, const Histogram& F, const Histogram& R,
 }
 
 using HistogramOf = const Histogram& (*)(const PositionBin&);
-using RowOf = const std::string& (*)(RowText&, const Histogram&, const Histogram&, std::size_t);
+using RowOf = void (*)(RowText&, const Histogram&, const Histogram&, std::size_t);
 
 // One file per position bin into `directory`; names and loop bounds come
 // from the forward set, whose bins match the reverse set's one for one.
@@ -53,13 +53,16 @@ void writeDistributions(ResultSet& results, const char* directory, const char* h
                         const BinSet& reverse, HistogramOf histogram, RowOf row) {
     results.prepareDirectory(directory);
     const std::vector<std::string> names = binFileNames(forward);
-    RowText text;
     for (std::size_t i = 0; i < forward.bins.size(); ++i) {
         ResultFile file(results, std::string(directory) + "/" + names[i]);
         file.row(header);
+        RowText text(file.text());
         const Histogram& F = histogram(forward.bins[i]);
         const Histogram& R = histogram(reverse.bins[i]);
-        for (std::size_t j = 0; j < F.entries().size(); ++j) file.row(row(text, F, R, j));
+        for (std::size_t j = 0; j < F.entries().size(); ++j) {
+            row(text, F, R, j);
+            file.rowWritten();
+        }
         file.finish();
     }
 }

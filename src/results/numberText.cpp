@@ -29,36 +29,21 @@ std::string formatBound(double value, int significantDigits) {
     return general(value, significantDigits);
 }
 
-void RowText::startIfEnded() {
-    if (!ended_) return;
-    row_.clear();
-    ended_ = false;
-}
-
 RowText& RowText::real(double value) {
-    startIfEnded();
-    appendGeneral(row_, value, 18);
+    appendGeneral(out_, value, 18);
     return *this;
 }
 
 RowText& RowText::count(std::int64_t value) {
-    startIfEnded();
     char text[24];
     const auto r = std::to_chars(text, text + sizeof text, value);
-    row_.append(text, r.ptr);
+    out_.append(text, r.ptr);
     return *this;
 }
 
 RowText& RowText::text(const char* separator) {
-    startIfEnded();
-    row_ += separator;
+    out_ += separator;
     return *this;
-}
-
-const std::string& RowText::line() {
-    row_ += '\n';
-    ended_ = true;
-    return row_;
 }
 
 }  // namespace pulldist

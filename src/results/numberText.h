@@ -11,21 +11,19 @@ std::string formatReal(double value);
 // General notation with the given significant digits (%.6g in file names).
 std::string formatBound(double value, int significantDigits);
 
-// One row of a result file, built in place: reals as formatReal writes them,
-// counts as plain integers, separators as given.
+// The rows of a result file, appended in place to the text that holds them:
+// reals as formatReal writes them, counts as plain integers, separators as
+// given, and a line feed to end each row.
 class RowText {
 public:
+    explicit RowText(std::string& out) : out_(out) {}
     RowText& real(double value);
     RowText& count(std::int64_t value);
     RowText& text(const char* separator);
-    // The row with its line feed; the next row starts empty.
-    const std::string& line();
+    void line() { out_ += '\n'; }
 
 private:
-    void startIfEnded();
-
-    std::string row_;
-    bool ended_ = false;
+    std::string& out_;
 };
 
 }  // namespace pulldist

@@ -19,41 +19,42 @@ void writePmfErrors(ResultSet& results, const BinSet& forward, const BinSet& rev
     double pmfMean = 0;
     double varianceSteps = 0;
     double varianceTraversals = 0;
-    RowText row;
+    RowText row(file.text());
     for (std::size_t i = 0; i < forward.bins.size(); ++i) {
         const PositionBin& F = forward.bins[i];
         const PositionBin& R = reverse.bins[i];
         const BinFriction b = frictionOf(F, R);
-        file.row(row.real(F.start)
-                     .text("  ")
-                     .real(pmfMean)
-                     .text("  ")
-                     .real(std::sqrt(varianceSteps) / 2)
-                     .text("  ")
-                     .real(std::sqrt(varianceTraversals) / 2)
-                     .text("  ")
-                     .count(F.workSums.count)
-                     .text("  ")
-                     .count(R.workSums.count)
-                     .text("  ")
-                     .count(F.traversalSums.traversals)
-                     .text("  ")
-                     .count(R.traversalSums.traversals)
-                     .text("  ")
-                     .real(b.seForward)
-                     .text("  ")
-                     .real(b.seReverse)
-                     .text("  ")
-                     .real(b.dissipatedWork)
-                     .text("  ")
-                     .real(b.seDissipatedWork)
-                     .text("  ")
-                     .real(b.speed)
-                     .text("  ")
-                     .real(b.friction)
-                     .text("  ")
-                     .real(b.seFriction)
-                     .line());
+        row.real(F.start)
+            .text("  ")
+            .real(pmfMean)
+            .text("  ")
+            .real(std::sqrt(varianceSteps) / 2)
+            .text("  ")
+            .real(std::sqrt(varianceTraversals) / 2)
+            .text("  ")
+            .count(F.workSums.count)
+            .text("  ")
+            .count(R.workSums.count)
+            .text("  ")
+            .count(F.traversalSums.traversals)
+            .text("  ")
+            .count(R.traversalSums.traversals)
+            .text("  ")
+            .real(b.seForward)
+            .text("  ")
+            .real(b.seReverse)
+            .text("  ")
+            .real(b.dissipatedWork)
+            .text("  ")
+            .real(b.seDissipatedWork)
+            .text("  ")
+            .real(b.speed)
+            .text("  ")
+            .real(b.friction)
+            .text("  ")
+            .real(b.seFriction)
+            .line();
+        file.rowWritten();
         pmfMean = pmfMean + (F.moments.mean - R.moments.mean) / 2;
         const double sf = F.moments.standardError, sr = R.moments.standardError;
         varianceSteps = varianceSteps + (sf * sf + sr * sr);
@@ -65,12 +66,13 @@ void writePmfErrors(ResultSet& results, const BinSet& forward, const BinSet& rev
 void writeDiffusionProfile(ResultSet& results, const BinSet& forward, const BinSet& reverse, double kT) {
     ResultFile file(results, std::string("work_distributions/") + diffusionFileName);
     file.row("x_i  kT  diffusion  SE_diffusion\n");
-    RowText row;
+    RowText row(file.text());
     for (std::size_t i = 0; i < forward.bins.size(); ++i) {
         const BinFriction b = frictionOf(forward.bins[i], reverse.bins[i]);
         const double D = kT / b.friction;
         const double se = kT * b.seFriction / (b.friction * b.friction);
-        file.row(row.real(forward.bins[i].start).text("  ").real(kT).text("  ").real(D).text("  ").real(se).line());
+        row.real(forward.bins[i].start).text("  ").real(kT).text("  ").real(D).text("  ").real(se).line();
+        file.rowWritten();
     }
     file.finish();
 }

@@ -12,28 +12,29 @@ void writePmfSummary(ResultSet& results, const BinSet& forward, const BinSet& re
         "wReverseSkewness \n");
     double pmfMean = 0;
     double pmfMode = 0;
-    RowText row;
+    RowText row(file.text());
     for (std::size_t i = 0; i < forward.bins.size(); ++i) {
         const PositionBin& F = forward.bins[i];
         const PositionBin& R = reverse.bins[i];
-        file.row(row.real(F.start)
-                     .text("  ")
-                     .real(pmfMean)
-                     .text("   ")
-                     .real(pmfMode)
-                     .text("   ")
-                     .real(F.moments.mean)
-                     .text("   ")
-                     .real(F.moments.standardError)
-                     .text("   ")
-                     .real(F.moments.skewness)
-                     .text("   ")
-                     .real(R.moments.mean)
-                     .text("   ")
-                     .real(R.moments.standardError)
-                     .text("   ")
-                     .real(R.moments.skewness)
-                     .line());
+        row.real(F.start)
+            .text("  ")
+            .real(pmfMean)
+            .text("   ")
+            .real(pmfMode)
+            .text("   ")
+            .real(F.moments.mean)
+            .text("   ")
+            .real(F.moments.standardError)
+            .text("   ")
+            .real(F.moments.skewness)
+            .text("   ")
+            .real(R.moments.mean)
+            .text("   ")
+            .real(R.moments.standardError)
+            .text("   ")
+            .real(R.moments.skewness)
+            .line();
+        file.rowWritten();
         // Bin i's own half difference is added only after its row, one bin at
         // a time in index order: the order of the additions fixes the last digits.
         pmfMean = pmfMean + (F.moments.mean - R.moments.mean) / 2;

@@ -60,6 +60,12 @@ public:
 
     void row(const std::string& text) {  // text includes its line feed
         buffer_ += text;
+        rowWritten();
+    }
+    // Rows built in place (RowText) go to the end of this text; after each,
+    // rowWritten() hands full blocks to the system.
+    std::string& text() { return buffer_; }
+    void rowWritten() {
         if (buffer_.size() >= blockSize) writeBuffer();
     }
     // Writes what is left and closes the file; it then waits for commit().
