@@ -11,8 +11,7 @@
 #include "reading/numberParser.h"
 #include "reading/plainLineParser.h"
 #include "reading/vectorLineReader.h"
-#include "results/distributionFiles.h"
-#include "results/pmfSummary.h"
+#include "results/runResults.h"
 
 namespace {
 
@@ -179,9 +178,7 @@ void WriteResultFiles(benchmark::State& state) {
     }
     for (auto _ : state) {
         pulldist::ResultSet results;
-        pulldist::writeVelocityDistributions(results, f, r);
-        pulldist::writeWorkDistributions(results, f, r);
-        pulldist::writePmfSummary(results, f, r);
+        pulldist::writeRunResults(results, f, r, 0);
         results.commit();
     }
     if (::chdir(previous) != 0) state.SkipWithError("cannot return to the working folder");

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "common/stopSignals.h"
 #include "common/userError.h"
@@ -26,11 +28,13 @@ std::string directoryOf(const std::string& path) {
 }
 
 // A fresh name in `directory`, created exclusively: never an existing file.
-int createTemporary(const std::string& directory, std::string& path) {
-    static unsigned long sequence = 0;
+// The name is on the list of temporaries before the file is on disk, so that
+// a stop at any moment, on any thread, finds every temporary there.
+int createTemporary(const std::string& directory, std::string& path, std::size_t& place) {
+    static std::atomic<unsigned long> sequence{0};
     for (;;) {
         path = directory + "/" + temporaryPrefix + std::to_string(::getpid()) + "-" + std::to_string(sequence++);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        const int fd = createTemporaryFile(path, place);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
 }
@@ -57,6 +61,12 @@ ResultSet::~ResultSet() {
         ::unlink(f.temporary.c_str());
         forgetTemporary(f.place);
     }
+    freeForgottenTemporaries();
+}
+
+void ResultSet::expect(std::size_t files) {
+    reserveTemporaries(files);
+    finished_.reserve(finished_.size() + files);
 }
 
 std::string ResultSet::pathOf(const std::string& relative) const {
@@ -103,15 +113,9 @@ void ResultSet::commit() {
     noteResultsInPlace();
 }
 
-ResultFile::ResultFile(ResultSet& set, const std::string& relativePath)
-    : set_(set), final_(set.pathOf(relativePath)) {
+ResultFile::ResultFile(ResultSet& set, const std::string& relativePath) : set_(set), final_(set.pathOf(relativePath)) {
     buffer_.reserve(blockSize + 4096);
-    {
-        // The temporary is on the list before a stop could find it on disk.
-        StopSignalsHeld held;
-        fd_ = createTemporary(directoryOf(final_), temporary_);
-        if (fd_ >= 0) place_ = registerTemporary(temporary_);
-    }
+    fd_ = createTemporary(directoryOf(final_), temporary_, place_);
     if (fd_ < 0) fail("cannot create a file for");
 }
 
@@ -147,6 +151,7 @@ void ResultFile::finish() {
         forgetTemporary(place_);
         fail("cannot write");
     }
+    std::lock_guard<std::mutex> lock(set_.finishedLock_);
     set_.finished_.push_back({temporary_, final_, place_});
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ public:
     // temporaries a killed run left in it. Fails with a UserError naming the
     // directory when it cannot be created or is no directory.
     void prepareDirectory(const std::string& directory);
+
+    // Room for the files of a run, before several threads write them: the
+    // list of temporaries does not grow while they add to it.
+    void expect(std::size_t files);
 
     // The path of a result as messages name it: relative to the working
     // directory when the root is ".".
@@ -45,12 +50,14 @@ private:
     };
 
     std::string root_;
+    std::mutex finishedLock_;  // files of several threads finish here
     std::vector<Finished> finished_;
     std::size_t committed_ = 0;
 };
 
 // One result file, written in large blocks to its temporary. Every failure
-// throws a UserError naming the file and the reason.
+// throws a UserError naming the file and the reason. Files of one set may be
+// written on several threads at once.
 class ResultFile {
 public:
     ResultFile(ResultSet& set, const std::string& relativePath);

@@ -11,12 +11,24 @@ namespace pulldist {
 // removes those that a killed run left behind.
 constexpr const char* temporaryPrefix = ".pulldist-tmp-";
 
-// Adds a temporary to the list; returns its place there.
+// Makes room for `count` more temporaries, before writer threads start, so
+// that the list need not grow while they add to it.
+void reserveTemporaries(std::size_t count);
+// Adds a temporary to the list, from any thread; returns its place there.
+// A temporary is on the list before it is created on disk.
 std::size_t registerTemporary(const std::string& path);
+// Creates the file at `path` exclusively (never through a link) and puts it
+// on the list first; returns the descriptor, or -1 with errno set (the path
+// is then off the list again).
+int createTemporaryFile(const std::string& path, std::size_t& place);
 // Takes it off the list once it was renamed into place or removed.
 void forgetTemporary(std::size_t place);
-// Removes every temporary on the list with unlink alone: safe in a signal
-// handler, since the list never changes while a stop signal can arrive.
+// Frees what forgetTemporary took off the list; call with no writer thread
+// running, from the thread that handles the stop signals.
+void freeForgottenTemporaries();
+// Removes every temporary on the list with unlink alone, after the creations
+// under way on other threads have ended, and lets no new one start: safe in a
+// signal handler while writer threads change the list.
 void removeTemporaries();
 
 }  // namespace pulldist

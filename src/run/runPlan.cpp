@@ -4,9 +4,8 @@
 #include "reading/readingPass.h"
 #include "results/binFileNames.h"
 #include "results/distributionFiles.h"
-#include "results/pmfErrorsFile.h"
-#include "results/pmfSummary.h"
 #include "results/resultFile.h"
+#include "results/runResults.h"
 #include "run/runWarnings.h"
 #include "statistics/refinement.h"
 #include "statistics/workMoments.h"
@@ -67,11 +66,7 @@ void runStages(const RunParameters& parameters, const RunSettings& settings) {
     onBoth(forward, reverse, findPeaks);
     onBoth(forward, reverse, computeWorkMoments);
     warnAboutLastPass(forward, reverse);
-    writeVelocityDistributions(results, forward, reverse);
-    writeWorkDistributions(results, forward, reverse);
-    writePmfSummary(results, forward, reverse);
-    writePmfErrors(results, forward, reverse);
-    if (settings.kT > 0) writeDiffusionProfile(results, forward, reverse, settings.kT);
+    writeRunResults(results, forward, reverse, settings.kT);
     results.commit();
 
     const std::vector<std::string> names = binFileNames(forward);
