@@ -83,37 +83,7 @@ Outcome runPulldist(const std::string& folder) {
 }
 
 std::vector<SummaryRow> readSummary(const std::string& folder) {
-    std::istringstream in(readText(folder + "/work_distributions/workPeaksAndAverages.txt"));
-    std::string line;
-    std::getline(in, line);  // the column names
-    std::vector<SummaryRow> rows;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        double v[9];
-        for (double& f : v) fields >> f;
-        rows.push_back({v[0], v[1], v[3], v[4], v[6], v[7]});
-    }
-    return rows;
-}
-
-ExactPmf::ExactPmf(const std::string& path) {
-    std::istringstream in(readText(path));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        double x = 0, g = 0;
-        fields >> x >> g;
-        x_.push_back(x);
-        y_.push_back(g);
-    }
-}
-
-double ExactPmf::at(double v) const {
-    for (std::size_t i = 0; i + 1 < x_.size(); ++i) {
-        if (v >= x_[i] && v <= x_[i + 1]) return y_[i] + (v - x_[i]) / (x_[i + 1] - x_[i]) * (y_[i + 1] - y_[i]);
-    }
-    return v < x_.front() ? y_.front() : y_.back();
+    return readSummaryFile(folder + "/work_distributions/workPeaksAndAverages.txt");
 }
 
 double worstExcessOverTolerance(const std::vector<SummaryRow>& rows, const ExactPmf& exact, double kT) {

@@ -2,10 +2,16 @@
 // temporary folders, and reading back what they wrote.
 #pragma once
 
+#include "simulatedRuns.h"
+
 #include <string>
 #include <vector>
 
 namespace mdtools_test {
+
+using testing_support::ExactPmf;
+using testing_support::readSummaryFile;
+using testing_support::SummaryRow;
 
 class Folder {
 public:
@@ -44,21 +50,8 @@ std::string sample(const std::string& name);
 // pulldist run in `folder` with the answers of answers.txt there.
 Outcome runPulldist(const std::string& folder);
 
-// One row of workPeaksAndAverages.txt.
-struct SummaryRow {
-    double x, pmfMean, forwardMean, forwardError, reverseMean, reverseError;
-};
+// The summary that pulldist wrote in `folder`.
 std::vector<SummaryRow> readSummary(const std::string& folder);
-
-// exactPMF.txt of the simulator, interpolated linearly.
-class ExactPmf {
-public:
-    explicit ExactPmf(const std::string& path);
-    double at(double lambda) const;
-
-private:
-    std::vector<double> x_, y_;
-};
 
 // The largest excess, in kT, of |PMF_wMean - exact| over 3 standard errors of
 // the running sum plus 0.5 kT, over all bins; <= 0 when the estimate follows
