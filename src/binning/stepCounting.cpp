@@ -17,12 +17,14 @@ PositionBin* binOf(const BinView* b) {
 
 // The plan from a bin set or from its view: the same expressions on the same
 // values, so the same plan to the bit.
-template <class Set>
-CountPlan planCountIn(Set& set, const FiledStep& s) {
+// `where` receives the bin (of the set or of the view) the step lies in.
+template <class Set, class Bin>
+CountPlan planCountIn(Set& set, const FiledStep& s, Bin** where) {
     CountPlan p;
     const double dX = s.X2 - s.X1;
     const double v = dX / set.timeStep;  // the set's time step, read before the lookup
     auto* const located = locateStep(set, s.X1, s.X2);
+    *where = located;
     p.bin = binOf(located);
     if (!located) return p;
     const auto& b = *located;
@@ -42,11 +44,29 @@ CountPlan planCountIn(Set& set, const FiledStep& s) {
 }  // namespace
 
 CountPlan planCount(BinSet& forward, BinSet& reverse, const FiledStep& s) {
-    return planCountIn(s.isForward ? forward : reverse, s);
+    PositionBin* where;
+    return planCountIn(s.isForward ? forward : reverse, s, &where);
 }
 
 CountPlan planCount(const BinSetView& forward, const BinSetView& reverse, const FiledStep& s) {
-    return planCountIn(s.isForward ? forward : reverse, s);
+    const BinView* where;
+    return planCountIn(s.isForward ? forward : reverse, s, &where);
+}
+
+CountRecord countRecordOf(const BinSetView& forward, const BinSetView& reverse, const FiledStep& s,
+                          std::uint32_t tag) {
+    const BinView* where;
+    const CountPlan p = planCountIn(s.isForward ? forward : reverse, s, &where);
+    CountRecord r;
+    r.weight = p.weight;
+    r.scaledWork = p.scaledWork;
+    r.speed = p.speed;
+    r.work = s.work;
+    r.bin = where ? where->index : -1;
+    r.velocityEntry = p.velocityAtTop ? CountRecord::atTop : p.velocityEntry;
+    r.workEntry = p.workAtTop ? CountRecord::atTop : p.workEntry;
+    r.tag = tag;
+    return r;
 }
 
 void closeTraversal(OpenTraversal& open) {

@@ -30,7 +30,7 @@ unsigned passThreads(unsigned threads) {
 }
 
 std::size_t chunkSizeFor(std::int64_t fileSize, unsigned workers) {
-    constexpr std::size_t largest = std::size_t{1} << 20;
+    constexpr std::size_t largest = std::size_t{256} << 10;
     constexpr std::size_t smallest = 4096;
     // Eight chunks a worker at least, so that the work stays shared out to
     // the end of the file.
@@ -47,10 +47,12 @@ std::size_t recordsPerChunk(std::size_t chunkSize) {
 
 struct ChunkQueue::Shared {
     enum class State { free, reading, ready };
-    struct Slot {
+    // A slot on cache lines of its own: its worker writes it while the
+    // calling thread reads its neighbour.
+    struct alignas(64) Slot {
         Chunk chunk;
         State state = State::free;
-        std::size_t index = 0;  // the chunk of the file it holds, or when free the next it takes
+        std::size_t index = 0;  // the chunk of the file it holds
     };
 
     int fd;
@@ -58,16 +60,18 @@ struct ChunkQueue::Shared {
     std::int64_t byteLimit;
     std::size_t chunkSize;
     std::size_t chunks;  // in the first byteLimit bytes
-    Parse parse;
+    MakeParser makeParser;
     void* context;
     std::vector<Slot> slots;
     std::vector<std::thread> workers;
 
     std::mutex mutex;
-    std::condition_variable slotFreed;  // for the workers
+    std::condition_variable room;       // for the workers: a slot was freed
     std::condition_variable slotReady;  // for the calling thread
+    bool handWaits = false;             // the calling thread waits on slotReady
     std::size_t nextToRead = 0;         // the next chunk a worker takes
     std::size_t nextToHand = 0;         // the next chunk the calling thread takes
+    std::size_t released = 0;           // the chunks the calling thread is done with
     bool stopping = false;
     bool ended = false;                 // a chunk was the last: the file ended there
 
@@ -123,47 +127,54 @@ void ChunkQueue::Shared::fill(Chunk& chunk, std::size_t index) const {
 
 void ChunkQueue::Shared::work() {
     blockSignalsOnThisThread();
-    LineReaders readers;
+    std::unique_ptr<Parser> parser;
     for (;;) {
         std::size_t index;
-        std::size_t s;
+        Slot* slot;
         {
             std::unique_lock<std::mutex> lock(mutex);
+            // Chunk i goes into slot i mod slots once the calling thread is
+            // done with chunk i - slots: a worker waits for that before it
+            // takes the next chunk, so any worker may take the slot freed.
+            room.wait(lock, [&] { return stopping || nextToRead >= chunks || nextToRead < released + slots.size(); });
             if (stopping || nextToRead >= chunks) return;
             index = nextToRead++;
-            s = index % slots.size();
-            slotFreed.wait(lock, [&] { return stopping || (slots[s].state == State::free && slots[s].index == index); });
-            if (stopping) return;
-            slots[s].state = State::reading;
+            slot = &slots[index % slots.size()];
+            slot->state = State::reading;
+            slot->index = index;
         }
-        Chunk& chunk = slots[s].chunk;
+        Chunk& chunk = slot->chunk;
         try {
             if (chunk.buffer.empty()) chunk.buffer.assign(blockFront + chunkSize + blockBack, '\0');
             chunk.outOfMemory = false;
             fill(chunk, index);
             findLines(chunk);
-            if (chunk.error.empty() && chunk.parsedFrom) parse(context, s, chunk, readers);
+            if (chunk.error.empty() && chunk.parsedFrom) {
+                if (!parser) parser = makeParser(context);
+                parser->parse(static_cast<std::size_t>(slot - slots.data()), chunk);
+            }
         } catch (const std::bad_alloc&) {
             chunk.outOfMemory = true;
         }
+        bool wake;
         {
             std::lock_guard<std::mutex> lock(mutex);
-            slots[s].state = State::ready;
+            slot->state = State::ready;
+            wake = handWaits && index == nextToHand - 1;
         }
-        slotReady.notify_one();
+        if (wake) slotReady.notify_one();
     }
 }
 
 ChunkQueue::ChunkQueue(int fd, const std::string& fileName, std::int64_t byteLimit, unsigned workers,
-                       std::size_t chunkSize, Parse parse, void* context)
-    : shared_(new Shared{fd, fileName, byteLimit, chunkSize, 0, parse, context, {}, {}, {}, {}, {}, 0, 0, false,
-                         false}) {
+                       std::size_t chunkSize, MakeParser makeParser, void* context)
+    : shared_(new Shared{fd, fileName, byteLimit, std::min(chunkSize, largestChunk), 0, makeParser, context, {}, {}, {},
+                         {}, {}, false, 0, 0, 0, false, false}) {
     Shared& s = *shared_;
     s.chunks = byteLimit <= 0 ? 0
-                              : static_cast<std::size_t>((byteLimit + static_cast<std::int64_t>(chunkSize) - 1) /
-                                                         static_cast<std::int64_t>(chunkSize));
-    s.slots.resize(slotsFor(workers));
-    for (std::size_t k = 0; k < s.slots.size(); ++k) s.slots[k].index = k;
+                              : static_cast<std::size_t>((byteLimit + static_cast<std::int64_t>(s.chunkSize) - 1) /
+                                                         static_cast<std::int64_t>(s.chunkSize));
+    s.slots = std::vector<Shared::Slot>(slotsFor(workers));
     try {
         for (unsigned k = 0; k < workers; ++k) s.workers.emplace_back([&s] { s.work(); });
     } catch (...) {
@@ -181,7 +192,7 @@ void ChunkQueue::stop() {
         std::lock_guard<std::mutex> lock(shared_->mutex);
         shared_->stopping = true;
     }
-    shared_->slotFreed.notify_all();
+    shared_->room.notify_all();
     for (std::thread& t : shared_->workers) t.join();
     shared_->workers.clear();
 }
@@ -191,16 +202,19 @@ const ChunkQueue::Chunk* ChunkQueue::next(std::size_t& slot) {
     std::unique_lock<std::mutex> lock(s.mutex);
     if (s.nextToHand > 0) {
         // The chunk handed out last is done with: its slot takes a later one.
-        Shared::Slot& done = s.slots[(s.nextToHand - 1) % s.slots.size()];
-        done.state = Shared::State::free;
-        done.index += s.slots.size();
-        s.slotFreed.notify_all();
+        s.slots[(s.nextToHand - 1) % s.slots.size()].state = Shared::State::free;
+        s.released = s.nextToHand;
+        s.room.notify_one();
     }
     if (s.ended || s.nextToHand >= s.chunks) return nullptr;
     const std::size_t index = s.nextToHand++;
     slot = index % s.slots.size();
     Shared::Slot& held = s.slots[slot];
-    s.slotReady.wait(lock, [&] { return held.state == Shared::State::ready && held.index == index; });
+    while (!(held.state == Shared::State::ready && held.index == index)) {
+        s.handWaits = true;
+        s.slotReady.wait(lock);
+        s.handWaits = false;
+    }
     lock.unlock();
     if (!held.chunk.error.empty()) throw UserError(held.chunk.error);
     if (held.chunk.outOfMemory) throw std::bad_alloc();

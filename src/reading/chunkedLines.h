@@ -21,8 +21,14 @@ namespace pulldist {
 // cores this process may run on (sched_getaffinity), at least 1.
 unsigned passThreads(unsigned threads);
 
+// The largest chunk: a line that a worker reads lies within one chunk, so its
+// length fits in the 30 bits that a record keeps of it.
+constexpr std::size_t largestChunk = std::size_t{1} << 28;
+
 // The chunk size for a file of `fileSize` bytes read by `workers` workers:
-// 1 MiB, less for a small file, so that even a small file is shared out.
+// 256 KiB, less for a small file, so that even a small file is shared out.
+// A chunk and its records stay small enough for a core's second-level
+// cache, and the chunks in flight, not the file, set the memory.
 std::size_t chunkSizeFor(std::int64_t fileSize, unsigned workers);
 
 // The most lines a worker turns into records in one chunk: the rest of a
@@ -48,16 +54,27 @@ public:
 
         const char* data() const { return buffer.data() + blockFront; }
     };
-    // Turns the lines of a chunk whose bytes are in place into the records
-    // of its slot, on a worker thread.
-    using Parse = void (*)(void* context, std::size_t slot, Chunk& chunk, LineReaders& readers);
+    // What one worker makes of the chunks it reads. Each worker makes its
+    // own on its own thread, from its own heap, and uses it alone: nothing it
+    // reads for every line shares a cache line with what another thread
+    // writes.
+    class Parser {
+    public:
+        virtual ~Parser() = default;
+        // Turns the lines of a chunk whose bytes are in place into the
+        // records of its slot.
+        virtual void parse(std::size_t slot, Chunk& chunk) = 0;
+    };
+    using MakeParser = std::unique_ptr<Parser> (*)(void* context);
 
     // The chunks in flight for `workers` workers: one being read by each,
-    // and two ready for the calling thread.
-    static std::size_t slotsFor(unsigned workers) { return workers + 2; }
+    // and as many again ready for the calling thread (at least four), so
+    // that a worker that the system holds up for a while, on a machine
+    // shared with other work, does not stop the others at once.
+    static std::size_t slotsFor(unsigned workers) { return 2 * static_cast<std::size_t>(workers) + 2; }
 
     ChunkQueue(int fd, const std::string& fileName, std::int64_t byteLimit, unsigned workers, std::size_t chunkSize,
-               Parse parse, void* context);
+               MakeParser makeParser, void* context);
     ~ChunkQueue();
     ChunkQueue(const ChunkQueue&) = delete;
     ChunkQueue& operator=(const ChunkQueue&) = delete;
@@ -74,42 +91,66 @@ private:
     std::unique_ptr<Shared> shared_;
 };
 
-// Calls onRecords(records, n) for runs of the lines of the open file `fd`,
-// every line once, in the order of the lines, reading at most `byteLimit` bytes with `workers` threads;
-// makeRecord(lengthInBytes, fields, numbersRead) turns a line into its record,
-// on a worker thread or on the calling one, and must only read shared state.
-// The lines, their lengths and fields are those scanLines gives.
-template <class Record, class MakeRecord, class OnRecords>
+// Calls onRecords(records, n) and onLine(lengthInBytes, fields, numbersRead)
+// for the lines of the open file `fd`, every line once, in the order of the
+// lines, reading at most `byteLimit` bytes with `workers` threads.
+// Each worker turns the lines it reads into Records with its own copy of
+// makeRecord, made on its thread: makeRecord(lengthInBytes, fields,
+// numbersRead) must hold copies of what it reads, not references to the
+// calling thread's objects, and change nothing; lengthInBytes is below
+// largestChunk. The lines that the workers leave (those that straddle two
+// chunks, and the end of a chunk of lines too short for its records) go to
+// onLine on the calling thread. The lines, their lengths and fields are
+// those scanLines gives.
+template <class Record, class MakeRecord, class OnRecords, class OnLine>
 void scanLinesOnThreads(int fd, const std::string& fileName, std::int64_t byteLimit, unsigned workers,
-                        std::size_t chunkSize, const MakeRecord& makeRecord, OnRecords&& onRecords) {
+                        std::size_t chunkSize, const MakeRecord& makeRecord, OnRecords&& onRecords,
+                        OnLine&& onLine) {
+    // The records of one slot, on cache lines of their own: a worker writes
+    // the count while the calling thread reads another slot's.
+    struct alignas(64) SlotRecords {
+        std::unique_ptr<Record[]> at;  // `most` of them, written only as far as a chunk needs
+        std::size_t count = 0;
+    };
     struct Context {
         const MakeRecord& make;
-        std::vector<std::vector<Record>> records;
+        std::vector<SlotRecords> records;
         std::size_t most;
     } context{makeRecord, {}, recordsPerChunk(chunkSize)};
-    const ChunkQueue::Parse parse = [](void* c, std::size_t slot, ChunkQueue::Chunk& chunk, LineReaders& readers) {
-        Context& self = *static_cast<Context*>(c);
-        std::vector<Record>& out = self.records[slot];
-        out.clear();
-        chunk.parsedTo = readWholeLines(
-            chunk.parsedFrom, chunk.tail, readers,
-            [&](std::int64_t length, const double f[fieldsPerLine], int numbers) {
-                out.push_back(self.make(length, f, numbers));
-            },
-            self.most);
+    class Worker final : public ChunkQueue::Parser {
+    public:
+        explicit Worker(Context& context) : make_(context.make), records_(context.records.data()), most_(context.most) {}
+        void parse(std::size_t slot, ChunkQueue::Chunk& chunk) override {
+            SlotRecords& out = records_[slot];
+            if (!out.at) out.at.reset(new Record[most_]);
+            Record* const at = out.at.get();
+            std::size_t n = 0;
+            chunk.parsedTo = readWholeLines(
+                chunk.parsedFrom, chunk.tail, readers_,
+                [&](std::int64_t length, const double f[fieldsPerLine], int numbers) {
+                    at[n++] = make_(static_cast<std::uint32_t>(length), f, numbers);
+                },
+                most_);
+            out.count = n;
+        }
+
+    private:
+        const MakeRecord make_;
+        SlotRecords* const records_;
+        const std::size_t most_;
+        LineReaders readers_;
+    };
+    const ChunkQueue::MakeParser makeParser = [](void* c) -> std::unique_ptr<ChunkQueue::Parser> {
+        return std::unique_ptr<ChunkQueue::Parser>(new Worker(*static_cast<Context*>(c)));
     };
     context.records.resize(ChunkQueue::slotsFor(workers));
-    ChunkQueue queue(fd, fileName, byteLimit, workers, chunkSize, parse, &context);
+    ChunkQueue queue(fd, fileName, byteLimit, workers, chunkSize, makeParser, &context);
 
     LinePieces pieces;
     bool inLine = false;
     std::int64_t lineLength = 0;
     double fields[fieldsPerLine];
     LineReaders readers;  // for the lines of a chunk that its worker left
-    auto onLine = [&](std::int64_t length, const double f[fieldsPerLine], int numbers) {
-        const Record r = makeRecord(length, f, numbers);
-        onRecords(&r, std::size_t{1});
-    };
     std::size_t slot = 0;
     while (const ChunkQueue::Chunk* chunk = queue.next(slot)) {
         const char* const begin = chunk->data();
@@ -132,7 +173,8 @@ void scanLinesOnThreads(int fd, const std::string& fileName, std::int64_t byteLi
         onLine(lineLength, fields, numbers);
         inLine = false;
         lineLength = 0;
-        onRecords(context.records[slot].data(), context.records[slot].size());
+        const SlotRecords& records = context.records[slot];
+        onRecords(static_cast<const Record*>(records.at.get()), records.count);
         for (const char* p = chunk->parsedTo; p < chunk->tail;) p = readWholeLines(p, chunk->tail, readers, onLine);
         if (chunk->tail < end) {
             pieces.start();

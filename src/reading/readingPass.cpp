@@ -1,5 +1,6 @@
 #include "reading/readingPass.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "binning/rangeFinding.h"
@@ -53,50 +54,57 @@ struct LineTally {
     }
 };
 
+// What a worker's record of a line keeps besides the plan, in its 32-bit
+// tag: the line's length (below largestChunk) and two flags.
+namespace lineTag {
+constexpr std::uint32_t shortLine = std::uint32_t{1} << 31;  // fewer than six numbers
+constexpr std::uint32_t notFinite = std::uint32_t{1} << 30;  // a step that is not finite (stage 1)
+constexpr std::uint32_t length = notFinite - 1;
+static_assert(largestChunk <= length, "a line of a chunk has a length that fits in the tag");
+
+inline std::uint32_t of(std::uint32_t length, int numbers) {
+    return length | (numbers < fieldsPerLine ? shortLine : 0);
+}
+}  // namespace lineTag
+
 // Stage 1's filing: a step widens the ranges of its bin.
 struct RangeFiling {
     static constexpr bool forwardWhenZero = false;
-    struct Record {
-        RangePlan plan;
-        std::int64_t length;
-        std::int8_t numbers;
-        bool finite;
-    };
+    using Record = RangeRecord;
     static FilingCounts fileBatch(BinSet& forward, BinSet& reverse, const FiledStep* steps, std::size_t n,
                                   OpenTraversal&) {
         return widenRanges(forward, reverse, steps, n);
     }
     static Record record(const BinSetView& forward, const BinSetView& reverse, const FiledStep& s,
-                         std::int64_t length, int numbers) {
-        const RangePlan plan = planRange(forward, reverse, s);
-        return Record{plan, length, static_cast<std::int8_t>(numbers), rangeStepIsFinite(s, plan)};
+                         std::uint32_t tag) {
+        bool finite;
+        Record r = rangeRecordOf(forward, reverse, s, tag, finite);
+        if (!finite) r.tag |= lineTag::notFinite;
+        return r;
     }
-    static void prefetch(const Record&) {}
-    static void apply(const Record& r, FilingCounts& counts, OpenTraversal&) {
-        applyRange(r.plan, r.finite, 0, counts);
+    static void prefetch(const Record&, PositionBin* const*) {}
+    static bool notFinite(const Record& r) { return (r.tag & lineTag::notFinite) != 0; }
+    static void apply(const Record& r, PositionBin* const* bins, FilingCounts& counts, OpenTraversal&) {
+        applyRangeRecord(r, bins, counts);
     }
 };
 
 // The counting passes' filing: a step is counted into the histograms of its bin.
 struct CountFiling {
     static constexpr bool forwardWhenZero = true;
-    struct Record {
-        CountPlan plan;
-        double work;
-        std::int64_t length;
-        std::int8_t numbers;
-    };
+    using Record = CountRecord;
     static FilingCounts fileBatch(BinSet& forward, BinSet& reverse, const FiledStep* steps, std::size_t n,
                                   OpenTraversal& open) {
         return countSteps(forward, reverse, steps, n, open);
     }
     static Record record(const BinSetView& forward, const BinSetView& reverse, const FiledStep& s,
-                         std::int64_t length, int numbers) {
-        return Record{planCount(forward, reverse, s), s.work, length, static_cast<std::int8_t>(numbers)};
+                         std::uint32_t tag) {
+        return countRecordOf(forward, reverse, s, tag);
     }
-    static void prefetch(const Record& r) { prefetchEntries(r.plan); }
-    static void apply(const Record& r, FilingCounts& counts, OpenTraversal& open) {
-        applyCount(r.plan, r.work, open, counts);
+    static void prefetch(const Record& r, PositionBin* const* bins) { prefetchEntries(r, bins); }
+    static bool notFinite(const Record&) { return false; }  // counting counts no step as not finite
+    static void apply(const Record& r, PositionBin* const* bins, FilingCounts& counts, OpenTraversal& open) {
+        applyCountRecord(r, bins, open, counts);
     }
 };
 
@@ -136,31 +144,54 @@ void fileOnThreads(BinSet& forward, BinSet& reverse, const StepDirection& direct
                    unsigned workers, int fd, std::int64_t size, LineTally& tally, FilingCounts& filed,
                    OpenTraversal& traversal) {
     using Record = typename Filing::Record;
-    // The workers plan from copies of the bins' geometry and layouts.
-    const BinSetView forwardView = viewOf(forward), reverseView = viewOf(reverse);
-    const auto makeRecord = [&forwardView, &reverseView, &direction](std::int64_t length, const double fields[fieldsPerLine],
-                                                             int numbers) {
-        return Filing::record(forwardView, reverseView, direction.stepOf(fields), length, numbers);
+    // The workers plan from copies of the bins' geometry and layouts, and
+    // name a bin by its place in the table.
+    const std::vector<PositionBin*> table = binTableOf(forward, reverse);
+    PositionBin* const* const bins = table.data();
+    const BinSetView forwardView = viewOf(forward, 0);
+    const BinSetView reverseView = viewOf(reverse, static_cast<std::int32_t>(forward.bins.size()));
+    // Each worker plans from its own copy of the views and the direction.
+    const auto makeRecord = [forwardView, reverseView, direction](std::uint32_t length,
+                                                                  const double fields[fieldsPerLine], int numbers) {
+        return Filing::record(forwardView, reverseView, direction.stepOf(fields), lineTag::of(length, numbers));
     };
-    const std::size_t chunkSize = options.chunkSize > 0 ? options.chunkSize : chunkSizeFor(size, workers);
+    std::size_t chunkSize = options.chunkSize > 0 ? options.chunkSize : chunkSizeFor(size, workers);
+    if (chunkSize > largestChunk) chunkSize = largestChunk;
     PassCounts& counts = tally.counts;
-    scanLinesOnThreads<Record>(fd, options.path, size, workers, chunkSize, makeRecord,
-                               [&](const Record* records, std::size_t n) {
-                                   // The entries of the steps a little ahead are fetched
-                                   // into the cache while the earlier ones are counted.
-                                   constexpr std::size_t ahead = 16;
-                                   for (std::size_t k = 0; k < n && k < ahead; ++k) Filing::prefetch(records[k]);
-                                   for (std::size_t k = 0; k < n; ++k) {
-                                       if (k + ahead < n) Filing::prefetch(records[k + ahead]);
-                                       const Record& r = records[k];
-                                       tally.line(r.length, r.numbers);
-                                       const std::int64_t before = filed.notFinite;
-                                       Filing::apply(r, filed, traversal);
-                                       if (filed.notFinite > before && before == 0) {
-                                           counts.firstNotFiniteLine = counts.lines;
-                                       }
-                                   }
-                               });
+    ProgressLine& progress = tally.progress;
+    const auto noteNotFinite = [&](std::int64_t line) {
+        if (filed.notFinite++ == 0) counts.firstNotFiniteLine = line;
+    };
+    const auto onRecords = [&](const Record* records, std::size_t n) {
+        // The records were written on another core: they are fetched well
+        // ahead, and the entries of the steps a little ahead are fetched
+        // into the cache while the earlier ones are counted.
+        constexpr std::size_t recordsAhead = 2048 / sizeof(Record) + 1;
+        constexpr std::size_t entriesAhead = 16;
+        const char* const firstAhead = reinterpret_cast<const char*>(records + std::min(n, recordsAhead));
+        for (const char* p = reinterpret_cast<const char*>(records); p < firstAhead; p += 64) __builtin_prefetch(p);
+        for (std::size_t k = 0; k < n && k < entriesAhead; ++k) Filing::prefetch(records[k], bins);
+        std::int64_t line = counts.lines;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (k + recordsAhead < n) __builtin_prefetch(records + k + recordsAhead);
+            if (k + entriesAhead < n) Filing::prefetch(records[k + entriesAhead], bins);
+            const Record& r = records[k];
+            ++line;
+            progress.lineRead(r.tag & lineTag::length);
+            if ((r.tag & lineTag::shortLine) && counts.shortLines++ == 0) counts.firstShortLine = line;
+            if (Filing::notFinite(r)) noteNotFinite(line);
+            Filing::apply(r, bins, filed, traversal);
+        }
+        counts.lines = line;
+    };
+    // A line the calling thread reads itself, of any length.
+    const auto onLine = [&](std::int64_t length, const double fields[fieldsPerLine], int numbers) {
+        tally.line(length, numbers);
+        const Record r = Filing::record(forwardView, reverseView, direction.stepOf(fields), 0);
+        if (Filing::notFinite(r)) noteNotFinite(counts.lines);
+        Filing::apply(r, bins, filed, traversal);
+    };
+    scanLinesOnThreads<Record>(fd, options.path, size, workers, chunkSize, makeRecord, onRecords, onLine);
 }
 
 // One pass: every line becomes a step filed as Filing files it.
@@ -181,7 +212,10 @@ PassCounts readingPass(BinSet& forward, BinSet& reverse, std::int32_t stage, con
     FilingCounts filed;
     OpenTraversal traversal;
     const unsigned threads = passThreads(options.threads);
-    if (threads <= 1) {
+    // A record names a bin by a 32-bit place in the table of both sets.
+    const bool tableFits = forward.bins.size() + reverse.bins.size() <=
+                           static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+    if (threads <= 1 || !tableFits) {
         fileOnOneThread<Filing>(forward, reverse, direction, options, file.fd(), read.size, tally, filed, traversal);
     } else {
         fileOnThreads<Filing>(forward, reverse, direction, options, threads, file.fd(), read.size, tally, filed,
