@@ -76,7 +76,13 @@ struct ChunkQueue::Shared {
     bool ended = false;                 // a chunk was the last: the file ended there
 
     void work();
-    void fill(Chunk& chunk, std::size_t index) const;
+    // Reads chunk `index` into `buffer` after its blockFront bytes, zeroes
+    // the blockBack bytes after it, and returns how many it read.
+    std::size_t fill(std::vector<char>& buffer, Chunk& chunk, std::size_t index) const;
+    // Turns the chunk's `size` bytes at `begin` into the records of `slot`
+    // and its head, rest and tail; `parser` is made on the first call.
+    void split(const char* begin, std::size_t size, Chunk& chunk, std::unique_ptr<Parser>& parser,
+               std::size_t slot) const;
 };
 
 namespace {
@@ -87,26 +93,12 @@ void blockSignalsOnThisThread() {
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, nullptr);
 }
-
-// The line feeds of a chunk: the lines after the first one, up to the last.
-void findLines(ChunkQueue::Chunk& chunk) {
-    const char* const begin = chunk.data();
-    const char* const first = static_cast<const char*>(std::memchr(begin, '\n', chunk.size));
-    if (!first) {
-        chunk.parsedFrom = chunk.parsedTo = chunk.tail = nullptr;
-        return;
-    }
-    const char* const last = static_cast<const char*>(::memrchr(begin, '\n', chunk.size));
-    chunk.parsedFrom = first + 1;
-    chunk.parsedTo = first + 1;
-    chunk.tail = last + 1;
-}
 }  // namespace
 
-void ChunkQueue::Shared::fill(Chunk& chunk, std::size_t index) const {
+std::size_t ChunkQueue::Shared::fill(std::vector<char>& buffer, Chunk& chunk, std::size_t index) const {
     const std::int64_t offset = static_cast<std::int64_t>(index) * static_cast<std::int64_t>(chunkSize);
     const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(chunkSize, byteLimit - offset));
-    char* const into = chunk.buffer.data() + blockFront;
+    char* const into = buffer.data() + blockFront;
     std::size_t got = 0;
     chunk.error.clear();
     while (got < want) {
@@ -120,14 +112,43 @@ void ChunkQueue::Shared::fill(Chunk& chunk, std::size_t index) const {
         got += static_cast<std::size_t>(n);
     }
     // The room after the bytes read is zeroed, as the readers expect.
-    std::memset(into + got, 0, chunk.buffer.size() - blockFront - got);
-    chunk.size = got;
+    std::memset(into + got, 0, blockBack);
     chunk.last = got < want || index + 1 == chunks;
+    return got;
+}
+
+void ChunkQueue::Shared::split(const char* begin, std::size_t size, Chunk& chunk, std::unique_ptr<Parser>& parser,
+                               std::size_t slot) const {
+    const char* const end = begin + size;
+    const char* const first = static_cast<const char*>(std::memchr(begin, '\n', size));
+    chunk.restSize = 0;
+    chunk.tail.clear();
+    if (!first) {
+        chunk.anyLineFeed = false;
+        chunk.head.assign(begin, end);
+        return;
+    }
+    chunk.anyLineFeed = true;
+    chunk.head.assign(begin, first);
+    const char* const tail = static_cast<const char*>(::memrchr(begin, '\n', size)) + 1;
+    if (!parser) parser = makeParser(context);
+    // The lines after the first line feed, up to the last, as records; what
+    // the records leave is copied with zeroed room around it.
+    const char* const stop = parser->parse(slot, first + 1, tail);
+    if (stop < tail) {
+        chunk.restSize = static_cast<std::size_t>(tail - stop);
+        chunk.rest.resize(blockFront + chunk.restSize + blockBack);
+        std::memset(chunk.rest.data(), 0, blockFront);
+        std::memcpy(chunk.rest.data() + blockFront, stop, chunk.restSize);
+        std::memset(chunk.rest.data() + blockFront + chunk.restSize, 0, blockBack);
+    }
+    chunk.tail.assign(tail, end);
 }
 
 void ChunkQueue::Shared::work() {
     blockSignalsOnThisThread();
-    std::unique_ptr<Parser> parser;
+    std::unique_ptr<Parser> parser;  // made on this thread at its first chunk
+    std::vector<char> buffer;  // this worker's own, reused for every chunk it reads
     for (;;) {
         std::size_t index;
         Slot* slot;
@@ -145,13 +166,11 @@ void ChunkQueue::Shared::work() {
         }
         Chunk& chunk = slot->chunk;
         try {
-            if (chunk.buffer.empty()) chunk.buffer.assign(blockFront + chunkSize + blockBack, '\0');
             chunk.outOfMemory = false;
-            fill(chunk, index);
-            findLines(chunk);
-            if (chunk.error.empty() && chunk.parsedFrom) {
-                if (!parser) parser = makeParser(context);
-                parser->parse(static_cast<std::size_t>(slot - slots.data()), chunk);
+            if (buffer.empty()) buffer.assign(blockFront + chunkSize + blockBack, '\0');
+            const std::size_t size = fill(buffer, chunk, index);
+            if (chunk.error.empty()) {
+                split(buffer.data() + blockFront, size, chunk, parser, static_cast<std::size_t>(slot - slots.data()));
             }
         } catch (const std::bad_alloc&) {
             chunk.outOfMemory = true;

@@ -41,18 +41,23 @@ std::size_t recordsPerChunk(std::size_t chunkSize);
 // is bounded whatever the file), and the hand-over in file order.
 class ChunkQueue {
 public:
-    // One chunk of the file and what a worker made of it.
+    // What the calling thread gets of a chunk of the file. The worker reads
+    // the chunk into a buffer of its own, which stays in its core's cache
+    // from one chunk to the next; the lines it turns into records are in
+    // the records of the chunk's slot, and the few bytes it leaves are
+    // copied here.
     struct Chunk {
-        std::vector<char> buffer;  // blockFront + chunk size + blockBack bytes, zeroed room around
-        std::size_t size = 0;      // bytes read
+        bool anyLineFeed = false;  // without one the whole chunk is `head`, a piece of a longer line
+        std::string head;          // the bytes before the first line feed
+        std::vector<char> rest;    // the whole lines after those in records: blockFront zeroed bytes, the lines, blockBack zeroed bytes
+        std::size_t restSize = 0;
+        std::string tail;          // the bytes after the last line feed: the start of a line that a later chunk ends
         bool last = false;         // the file ended within the chunk (or at its end)
         std::string error;         // why it could not be read, for a UserError
         bool outOfMemory = false;
-        const char* parsedFrom = nullptr;  // the lines that the worker read: after the first line feed
-        const char* parsedTo = nullptr;    // to where it stopped
-        const char* tail = nullptr;        // after the last line feed: the start of the line it leaves open
 
-        const char* data() const { return buffer.data() + blockFront; }
+        const char* restBegin() const { return rest.data() + blockFront; }
+        const char* restEnd() const { return restBegin() + restSize; }
     };
     // What one worker makes of the chunks it reads. Each worker makes its
     // own on its own thread, from its own heap, and uses it alone: nothing it
@@ -61,9 +66,11 @@ public:
     class Parser {
     public:
         virtual ~Parser() = default;
-        // Turns the lines of a chunk whose bytes are in place into the
-        // records of its slot.
-        virtual void parse(std::size_t slot, Chunk& chunk) = 0;
+        // Turns the whole lines from `from` to `to` (which ends after a line
+        // feed) into the records of the slot, as many as they hold; returns
+        // where it stopped. The 16 bytes before `from` and the 128 after
+        // `to` are readable.
+        virtual const char* parse(std::size_t slot, const char* from, const char* to) = 0;
     };
     using MakeParser = std::unique_ptr<Parser> (*)(void* context);
 
@@ -120,18 +127,19 @@ void scanLinesOnThreads(int fd, const std::string& fileName, std::int64_t byteLi
     class Worker final : public ChunkQueue::Parser {
     public:
         explicit Worker(Context& context) : make_(context.make), records_(context.records.data()), most_(context.most) {}
-        void parse(std::size_t slot, ChunkQueue::Chunk& chunk) override {
+        const char* parse(std::size_t slot, const char* from, const char* to) override {
             SlotRecords& out = records_[slot];
             if (!out.at) out.at.reset(new Record[most_]);
             Record* const at = out.at.get();
             std::size_t n = 0;
-            chunk.parsedTo = readWholeLines(
-                chunk.parsedFrom, chunk.tail, readers_,
+            const char* const stop = readWholeLines(
+                from, to, readers_,
                 [&](std::int64_t length, const double f[fieldsPerLine], int numbers) {
                     at[n++] = make_(static_cast<std::uint32_t>(length), f, numbers);
                 },
                 most_);
             out.count = n;
+            return stop;
         }
 
     private:
@@ -153,33 +161,34 @@ void scanLinesOnThreads(int fd, const std::string& fileName, std::int64_t byteLi
     LineReaders readers;  // for the lines of a chunk that its worker left
     std::size_t slot = 0;
     while (const ChunkQueue::Chunk* chunk = queue.next(slot)) {
-        const char* const begin = chunk->data();
-        const char* const end = begin + chunk->size;
-        if (!chunk->parsedFrom) {
+        const char* const head = chunk->head.data();
+        const std::size_t headSize = chunk->head.size();
+        if (!chunk->anyLineFeed) {
             // No line feed in the whole chunk: the open line goes on.
-            if (chunk->size == 0) continue;
+            if (headSize == 0) continue;
             if (!inLine) pieces.start();
-            pieces.append(begin, end);
-            lineLength += end - begin;
+            pieces.append(head, head + headSize);
+            lineLength += static_cast<std::int64_t>(headSize);
             inLine = true;
             continue;
         }
         // The line that ends at the chunk's first line feed.
         if (!inLine) pieces.start();
-        const char* const firstFeed = chunk->parsedFrom - 1;
-        pieces.append(begin, firstFeed);
-        lineLength += firstFeed - begin;
+        pieces.append(head, head + headSize);
+        lineLength += static_cast<std::int64_t>(headSize);
         const int numbers = pieces.finish(fields);
         onLine(lineLength, fields, numbers);
         inLine = false;
         lineLength = 0;
         const SlotRecords& records = context.records[slot];
         onRecords(static_cast<const Record*>(records.at.get()), records.count);
-        for (const char* p = chunk->parsedTo; p < chunk->tail;) p = readWholeLines(p, chunk->tail, readers, onLine);
-        if (chunk->tail < end) {
+        for (const char* p = chunk->restBegin(); p < chunk->restEnd();) {
+            p = readWholeLines(p, chunk->restEnd(), readers, onLine);
+        }
+        if (!chunk->tail.empty()) {
             pieces.start();
-            pieces.append(chunk->tail, end);
-            lineLength = end - chunk->tail;
+            pieces.append(chunk->tail.data(), chunk->tail.data() + chunk->tail.size());
+            lineLength = static_cast<std::int64_t>(chunk->tail.size());
             inLine = true;
         }
     }
