@@ -51,6 +51,20 @@ RangeRecord rangeRecordOf(const BinSetView& forward, const BinSetView& reverse, 
     return RangeRecord{p.velocity, p.scaledWork, where ? where->index : -1, tag};
 }
 
+void rangeRecordsOf(const BinSetView& forward, const BinSetView& reverse, const FiledStep* steps,
+                    const std::uint32_t* tags, std::size_t n, std::uint32_t notFiniteFlag, RangeRecord* out) {
+    for (std::size_t k = 0; k < n; ++k) {
+        const FiledStep& s = steps[k];
+        const BinView* where;
+        const RangePlan p = planRangeIn(s.isForward ? forward : reverse, s, &where);
+        RangeRecord& r = out[k];
+        r.velocity = p.velocity;
+        r.scaledWork = p.scaledWork;
+        r.bin = where ? where->index : -1;
+        r.tag = tags[k] | (rangeStepIsFinite(s, p) ? 0 : notFiniteFlag);
+    }
+}
+
 bool rangeStepIsFinite(const FiledStep& s, const RangePlan& p) {
     return allFinite(s.X1, s.X2, s.work) && allFinite(p.velocity, p.scaledWork, 0);
 }

@@ -51,6 +51,11 @@ struct RangeRecord {
 // plans it, with `tag` as its tag; `finite` receives rangeStepIsFinite.
 RangeRecord rangeRecordOf(const BinSetView& forward, const BinSetView& reverse, const FiledStep& s,
                           std::uint32_t tag, bool& finite);
+// The records of n steps with their tags, into `out`, the tag of a step that
+// is not finite (rangeStepIsFinite) or'ed with `notFiniteFlag`: one loop
+// whose steps do not wait on each other, so that their divisions overlap.
+void rangeRecordsOf(const BinSetView& forward, const BinSetView& reverse, const FiledStep* steps,
+                    const std::uint32_t* tags, std::size_t n, std::uint32_t notFiniteFlag, RangeRecord* out);
 
 // Widens the ranges of the recorded step's bin as applyRange widens them
 // for its plan (the step's finiteness is the caller's to count).

@@ -53,11 +53,11 @@ CountPlan planCount(const BinSetView& forward, const BinSetView& reverse, const 
     return planCountIn(s.isForward ? forward : reverse, s, &where);
 }
 
-CountRecord countRecordOf(const BinSetView& forward, const BinSetView& reverse, const FiledStep& s,
-                          std::uint32_t tag) {
+namespace {
+inline void recordOf(const BinSetView& forward, const BinSetView& reverse, const FiledStep& s, std::uint32_t tag,
+                     CountRecord& r) {
     const BinView* where;
     const CountPlan p = planCountIn(s.isForward ? forward : reverse, s, &where);
-    CountRecord r;
     r.weight = p.weight;
     r.scaledWork = p.scaledWork;
     r.speed = p.speed;
@@ -66,7 +66,19 @@ CountRecord countRecordOf(const BinSetView& forward, const BinSetView& reverse, 
     r.velocityEntry = p.velocityAtTop ? CountRecord::atTop : p.velocityEntry;
     r.workEntry = p.workAtTop ? CountRecord::atTop : p.workEntry;
     r.tag = tag;
+}
+}  // namespace
+
+CountRecord countRecordOf(const BinSetView& forward, const BinSetView& reverse, const FiledStep& s,
+                          std::uint32_t tag) {
+    CountRecord r;
+    recordOf(forward, reverse, s, tag, r);
     return r;
+}
+
+void countRecordsOf(const BinSetView& forward, const BinSetView& reverse, const FiledStep* steps,
+                    const std::uint32_t* tags, std::size_t n, CountRecord* out) {
+    for (std::size_t k = 0; k < n; ++k) recordOf(forward, reverse, steps[k], tags[k], out[k]);
 }
 
 void closeTraversal(OpenTraversal& open) {

@@ -3,6 +3,7 @@
 // running work sums.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "binning/binSetView.h"
@@ -55,6 +56,10 @@ struct CountRecord {
 // plans it, with `tag` as its tag.
 CountRecord countRecordOf(const BinSetView& forward, const BinSetView& reverse, const FiledStep& s,
                           std::uint32_t tag);
+// The records of n steps with their tags, into `out`: one loop whose steps
+// do not wait on each other, so that their divisions overlap.
+void countRecordsOf(const BinSetView& forward, const BinSetView& reverse, const FiledStep* steps,
+                    const std::uint32_t* tags, std::size_t n, CountRecord* out);
 
 // Fetches the entries the record will change into the cache; `bins` is the
 // bin table the record's bin is a place in.

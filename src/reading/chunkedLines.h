@@ -102,17 +102,18 @@ private:
 // for the lines of the open file `fd`, every line once, in the order of the
 // lines, reading at most `byteLimit` bytes with `workers` threads.
 // Each worker turns the lines it reads into Records with its own copy of
-// makeRecord, made on its thread: makeRecord(lengthInBytes, fields,
-// numbersRead) must hold copies of what it reads, not references to the
-// calling thread's objects, and change nothing; lengthInBytes is below
-// largestChunk. The lines that the workers leave (those that straddle two
-// chunks, and the end of a chunk of lines too short for its records) go to
-// onLine on the calling thread. The lines, their lengths and fields are
-// those scanLines gives.
-template <class Record, class MakeRecord, class OnRecords, class OnLine>
+// `recorder`, made on its thread; the recorder must hold copies of what it
+// reads, not references to the calling thread's objects. It takes the lines
+// in batches of Recorder::batch: recorder.line(k, lengthInBytes, fields,
+// numbersRead) keeps line k of a batch (lengthInBytes is below
+// largestChunk), recorder.records(n, out) writes the Records of the batch's
+// first n lines to out. The lines that the workers leave (those that
+// straddle two chunks, and the end of a chunk of lines too short for its
+// records) go to onLine on the calling thread. The lines, their lengths and
+// fields are those scanLines gives.
+template <class Record, class Recorder, class OnRecords, class OnLine>
 void scanLinesOnThreads(int fd, const std::string& fileName, std::int64_t byteLimit, unsigned workers,
-                        std::size_t chunkSize, const MakeRecord& makeRecord, OnRecords&& onRecords,
-                        OnLine&& onLine) {
+                        std::size_t chunkSize, const Recorder& recorder, OnRecords&& onRecords, OnLine&& onLine) {
     // The records of one slot, on cache lines of their own: a worker writes
     // the count while the calling thread reads another slot's.
     struct alignas(64) SlotRecords {
@@ -120,30 +121,37 @@ void scanLinesOnThreads(int fd, const std::string& fileName, std::int64_t byteLi
         std::size_t count = 0;
     };
     struct Context {
-        const MakeRecord& make;
+        const Recorder& recorder;
         std::vector<SlotRecords> records;
         std::size_t most;
-    } context{makeRecord, {}, recordsPerChunk(chunkSize)};
+    } context{recorder, {}, recordsPerChunk(chunkSize)};
     class Worker final : public ChunkQueue::Parser {
     public:
-        explicit Worker(Context& context) : make_(context.make), records_(context.records.data()), most_(context.most) {}
+        explicit Worker(Context& context)
+            : recorder_(context.recorder), records_(context.records.data()), most_(context.most) {}
         const char* parse(std::size_t slot, const char* from, const char* to) override {
             SlotRecords& out = records_[slot];
             if (!out.at) out.at.reset(new Record[most_]);
             Record* const at = out.at.get();
-            std::size_t n = 0;
+            std::size_t n = 0, k = 0;
             const char* const stop = readWholeLines(
                 from, to, readers_,
                 [&](std::int64_t length, const double f[fieldsPerLine], int numbers) {
-                    at[n++] = make_(static_cast<std::uint32_t>(length), f, numbers);
+                    recorder_.line(k, static_cast<std::uint32_t>(length), f, numbers);
+                    if (++k == Recorder::batch) {
+                        recorder_.records(k, at + n);
+                        n += k;
+                        k = 0;
+                    }
                 },
                 most_);
-            out.count = n;
+            if (k > 0) recorder_.records(k, at + n);
+            out.count = n + k;
             return stop;
         }
 
     private:
-        const MakeRecord make_;
+        Recorder recorder_;
         SlotRecords* const records_;
         const std::size_t most_;
         LineReaders readers_;

@@ -82,6 +82,10 @@ struct RangeFiling {
         if (!finite) r.tag |= lineTag::notFinite;
         return r;
     }
+    static void records(const BinSetView& forward, const BinSetView& reverse, const FiledStep* steps,
+                        const std::uint32_t* tags, std::size_t n, Record* out) {
+        rangeRecordsOf(forward, reverse, steps, tags, n, lineTag::notFinite, out);
+    }
     static void prefetch(const Record&, PositionBin* const*) {}
     static bool notFinite(const Record& r) { return (r.tag & lineTag::notFinite) != 0; }
     static void apply(const Record& r, PositionBin* const* bins, FilingCounts& counts, OpenTraversal&) {
@@ -100,6 +104,10 @@ struct CountFiling {
     static Record record(const BinSetView& forward, const BinSetView& reverse, const FiledStep& s,
                          std::uint32_t tag) {
         return countRecordOf(forward, reverse, s, tag);
+    }
+    static void records(const BinSetView& forward, const BinSetView& reverse, const FiledStep* steps,
+                        const std::uint32_t* tags, std::size_t n, Record* out) {
+        countRecordsOf(forward, reverse, steps, tags, n, out);
     }
     static void prefetch(const Record& r, PositionBin* const* bins) { prefetchEntries(r, bins); }
     static bool notFinite(const Record&) { return false; }  // counting counts no step as not finite
@@ -136,6 +144,25 @@ void fileOnOneThread(BinSet& forward, BinSet& reverse, const StepDirection& dire
     fileBatch();
 }
 
+// What a worker turns its lines into: steps and their tags, a batch at a
+// time, planned from the worker's own copy of the views and the direction.
+template <class Filing>
+struct Recorder {
+    static constexpr std::size_t batch = 64;  // the steps and their plans stay in the first-level cache
+    BinSetView forward, reverse;
+    StepDirection direction;
+    FiledStep steps[batch];
+    std::uint32_t tags[batch];
+
+    void line(std::size_t k, std::uint32_t length, const double fields[fieldsPerLine], int numbers) {
+        steps[k] = direction.stepOf(fields);
+        tags[k] = lineTag::of(length, numbers);
+    }
+    void records(std::size_t n, typename Filing::Record* out) const {
+        Filing::records(forward, reverse, steps, tags, n, out);
+    }
+};
+
 // The pass on worker threads: they read chunks of the file, turn the lines
 // into steps and plan their filing, which only reads the bins; the calling
 // thread applies the plans in the order of the lines.
@@ -150,11 +177,7 @@ void fileOnThreads(BinSet& forward, BinSet& reverse, const StepDirection& direct
     PositionBin* const* const bins = table.data();
     const BinSetView forwardView = viewOf(forward, 0);
     const BinSetView reverseView = viewOf(reverse, static_cast<std::int32_t>(forward.bins.size()));
-    // Each worker plans from its own copy of the views and the direction.
-    const auto makeRecord = [forwardView, reverseView, direction](std::uint32_t length,
-                                                                  const double fields[fieldsPerLine], int numbers) {
-        return Filing::record(forwardView, reverseView, direction.stepOf(fields), lineTag::of(length, numbers));
-    };
+    const Recorder<Filing> recorder{forwardView, reverseView, direction, {}, {}};
     std::size_t chunkSize = options.chunkSize > 0 ? options.chunkSize : chunkSizeFor(size, workers);
     if (chunkSize > largestChunk) chunkSize = largestChunk;
     PassCounts& counts = tally.counts;
@@ -191,7 +214,7 @@ void fileOnThreads(BinSet& forward, BinSet& reverse, const StepDirection& direct
         if (Filing::notFinite(r)) noteNotFinite(counts.lines);
         Filing::apply(r, bins, filed, traversal);
     };
-    scanLinesOnThreads<Record>(fd, options.path, size, workers, chunkSize, makeRecord, onRecords, onLine);
+    scanLinesOnThreads<Record>(fd, options.path, size, workers, chunkSize, recorder, onRecords, onLine);
 }
 
 // One pass: every line becomes a step filed as Filing files it.
