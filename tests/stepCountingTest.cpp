@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -267,8 +268,18 @@ TEST(Records, CountExactlyAsTheBatchDoes) {
     pulldist::OpenTraversal open1;
     pulldist::FilingCounts counts;
     std::int64_t atTop = 0;
+    // Records made in runs of 37 steps, each the same bits as the step's own.
+    std::vector<std::uint32_t> tags(steps.size());
+    for (std::size_t k = 0; k < tags.size(); ++k) tags[k] = static_cast<std::uint32_t>(k);
+    std::vector<pulldist::CountRecord> records(steps.size());
+    for (std::size_t from = 0; from < steps.size(); from += 37) {
+        pulldist::countRecordsOf(fv, rv, steps.data() + from, tags.data() + from,
+                                 std::min<std::size_t>(37, steps.size() - from), records.data() + from);
+    }
     for (std::size_t k = 0; k < steps.size(); ++k) {
-        const pulldist::CountRecord record = pulldist::countRecordOf(fv, rv, steps[k], static_cast<std::uint32_t>(k));
+        const pulldist::CountRecord& record = records[k];
+        const pulldist::CountRecord one = pulldist::countRecordOf(fv, rv, steps[k], tags[k]);
+        ASSERT_EQ(std::memcmp(&one, &record, sizeof one), 0) << "step " << k;
         EXPECT_EQ(record.tag, k);
         atTop += (record.velocityEntry == pulldist::CountRecord::atTop) + (record.workEntry == pulldist::CountRecord::atTop);
         pulldist::applyCountRecord(record, table.data(), open1, counts);
@@ -297,12 +308,19 @@ TEST(Records, WidenRangesExactlyAsTheBatchDoes) {
     const pulldist::BinSetView fv = pulldist::viewOf(f1, 0), rv = pulldist::viewOf(r1, 7);
     pulldist::FilingCounts counts;
     std::int64_t notFinite = 0;
-    for (const FiledStep& s : steps) {
+    const std::vector<std::uint32_t> tags(steps.size(), 5);
+    constexpr std::uint32_t flag = std::uint32_t{1} << 30;
+    std::vector<pulldist::RangeRecord> records(steps.size());
+    pulldist::rangeRecordsOf(fv, rv, steps.data(), tags.data(), steps.size(), flag, records.data());
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const FiledStep& s = steps[k];
         bool finite = false;
-        const pulldist::RangeRecord record = pulldist::rangeRecordOf(fv, rv, s, 0, finite);
+        const pulldist::RangeRecord record = pulldist::rangeRecordOf(fv, rv, s, 5, finite);
         EXPECT_EQ(finite, pulldist::rangeStepIsFinite(s, pulldist::planRange(f1, r1, s)));
+        EXPECT_EQ(records[k].tag, finite ? 5 : 5 | flag);
+        EXPECT_EQ(std::memcmp(&records[k], &record, 16 + 4), 0) << "step " << k;
         notFinite += !finite;
-        pulldist::applyRangeRecord(record, table.data(), counts);
+        pulldist::applyRangeRecord(records[k], table.data(), counts);
     }
     EXPECT_EQ(counts.contained, batch.contained);
     EXPECT_EQ(notFinite, batch.notFinite);
