@@ -88,6 +88,66 @@ void closeTraversal(OpenTraversal& open) {
     open = OpenTraversal{};
 }
 
+void applyCountRecords(const CountRecord* records, std::size_t n, PositionBin* const* bins, OpenTraversal& open,
+                       FilingCounts& counts) {
+    // The entries of the steps a little ahead are fetched into the cache
+    // while the earlier ones are counted.
+    constexpr std::size_t ahead = 16;
+    for (std::size_t k = 0; k < n && k < ahead; ++k) prefetchEntries(records[k], bins);
+    std::int64_t contained = counts.contained;
+    std::size_t k = 0;
+    while (k < n) {
+        const std::int32_t index = records[k].bin;
+        PositionBin* const bin = index >= 0 ? bins[index] : nullptr;
+        if (bin != open.bin) {
+            closeTraversal(open);
+            open.bin = bin;
+        }
+        if (!bin) {
+            while (k < n && records[k].bin < 0) ++k;
+            continue;
+        }
+        // A run of steps in one bin: a traversal, or its part in these records.
+        HistogramEntry* const velocity = bin->velocity.entryData();
+        HistogramEntry* const work = bin->work.entryData();
+        double scaledWork = bin->workSums.scaledWork, speed = bin->workSums.speed;
+        std::int64_t counted = bin->workSums.count;
+        double traversalWork = open.scaledWork;
+        std::int64_t traversalSteps = open.steps;
+        std::int64_t velocityAtTop = 0, workAtTop = 0;
+        const std::size_t first = k;
+        do {
+            if (k + ahead < n) prefetchEntries(records[k + ahead], bins);
+            const CountRecord& r = records[k];
+            if (r.velocityEntry >= 0) {
+                velocity[r.velocityEntry].add(r.weight, r.work);
+            } else if (r.velocityEntry == CountRecord::atTop) {
+                ++velocityAtTop;
+            }
+            if (r.workEntry >= 0) {
+                work[r.workEntry].add(r.weight, r.work);
+                scaledWork += r.scaledWork;
+                counted += 1;
+                speed += r.speed;
+                traversalWork += r.scaledWork;
+                traversalSteps += 1;
+            } else if (r.workEntry == CountRecord::atTop) {
+                ++workAtTop;
+            }
+            ++k;
+        } while (k < n && records[k].bin == index);
+        contained += static_cast<std::int64_t>(k - first);
+        bin->workSums.scaledWork = scaledWork;
+        bin->workSums.speed = speed;
+        bin->workSums.count = counted;
+        open.scaledWork = traversalWork;
+        open.steps = traversalSteps;
+        bin->velocity.noteLostAtTop(velocityAtTop);
+        bin->work.noteLostAtTop(workAtTop);
+    }
+    counts.contained = contained;
+}
+
 FilingCounts countSteps(BinSet& forward, BinSet& reverse, const FiledStep* steps, std::size_t n,
                         OpenTraversal& open) {
     FilingCounts counts;

@@ -125,6 +125,14 @@ inline void applyCountRecord(const CountRecord& r, PositionBin* const* bins, Ope
     }
 }
 
+// Counts n records in order, exactly as applyCountRecord counts them one by
+// one. While consecutive records name the same bin, its work sums and the
+// open traversal's sums are kept in registers and written back when the bin
+// changes: the same additions in the same order, without a wait on memory
+// from one step to the next.
+void applyCountRecords(const CountRecord* records, std::size_t n, PositionBin* const* bins, OpenTraversal& open,
+                       FilingCounts& counts);
+
 // Counts a batch of steps, in step order. A step enters each histogram only
 // when its value lies in that histogram's range, judged separately for the
 // two; what enters the work histogram also enters the work sums and the sums

@@ -86,10 +86,12 @@ struct RangeFiling {
                         const std::uint32_t* tags, std::size_t n, Record* out) {
         rangeRecordsOf(forward, reverse, steps, tags, n, lineTag::notFinite, out);
     }
-    static void prefetch(const Record&, PositionBin* const*) {}
-    static bool notFinite(const Record& r) { return (r.tag & lineTag::notFinite) != 0; }
     static void apply(const Record& r, PositionBin* const* bins, FilingCounts& counts, OpenTraversal&) {
         applyRangeRecord(r, bins, counts);
+    }
+    static void apply(const Record* r, std::size_t n, PositionBin* const* bins, FilingCounts& counts,
+                      OpenTraversal&) {
+        for (std::size_t k = 0; k < n; ++k) applyRangeRecord(r[k], bins, counts);
     }
 };
 
@@ -109,10 +111,12 @@ struct CountFiling {
                         const std::uint32_t* tags, std::size_t n, Record* out) {
         countRecordsOf(forward, reverse, steps, tags, n, out);
     }
-    static void prefetch(const Record& r, PositionBin* const* bins) { prefetchEntries(r, bins); }
-    static bool notFinite(const Record&) { return false; }  // counting counts no step as not finite
     static void apply(const Record& r, PositionBin* const* bins, FilingCounts& counts, OpenTraversal& open) {
         applyCountRecord(r, bins, open, counts);
+    }
+    static void apply(const Record* r, std::size_t n, PositionBin* const* bins, FilingCounts& counts,
+                      OpenTraversal& open) {
+        applyCountRecords(r, n, bins, open, counts);
     }
 };
 
@@ -182,36 +186,37 @@ void fileOnThreads(BinSet& forward, BinSet& reverse, const StepDirection& direct
     if (chunkSize > largestChunk) chunkSize = largestChunk;
     PassCounts& counts = tally.counts;
     ProgressLine& progress = tally.progress;
-    const auto noteNotFinite = [&](std::int64_t line) {
-        if (filed.notFinite++ == 0) counts.firstNotFiniteLine = line;
+    // The line numbers of the first short line and the first step that is
+    // not finite, and their counts, as the serial pass keeps them.
+    const auto noteFlags = [&](std::uint32_t tag, std::int64_t line) {
+        if ((tag & lineTag::shortLine) && counts.shortLines++ == 0) counts.firstShortLine = line;
+        if ((tag & lineTag::notFinite) && filed.notFinite++ == 0) counts.firstNotFiniteLine = line;
     };
     const auto onRecords = [&](const Record* records, std::size_t n) {
-        // The records were written on another core: they are fetched well
-        // ahead, and the entries of the steps a little ahead are fetched
-        // into the cache while the earlier ones are counted.
-        constexpr std::size_t recordsAhead = 2048 / sizeof(Record) + 1;
-        constexpr std::size_t entriesAhead = 16;
-        const char* const firstAhead = reinterpret_cast<const char*>(records + std::min(n, recordsAhead));
-        for (const char* p = reinterpret_cast<const char*>(records); p < firstAhead; p += 64) __builtin_prefetch(p);
-        for (std::size_t k = 0; k < n && k < entriesAhead; ++k) Filing::prefetch(records[k], bins);
-        std::int64_t line = counts.lines;
-        for (std::size_t k = 0; k < n; ++k) {
-            if (k + recordsAhead < n) __builtin_prefetch(records + k + recordsAhead);
-            if (k + entriesAhead < n) Filing::prefetch(records[k + entriesAhead], bins);
-            const Record& r = records[k];
-            ++line;
-            progress.lineRead(r.tag & lineTag::length);
-            if ((r.tag & lineTag::shortLine) && counts.shortLines++ == 0) counts.firstShortLine = line;
-            if (Filing::notFinite(r)) noteNotFinite(line);
-            Filing::apply(r, bins, filed, traversal);
+        // A block at a time: first the lines, their lengths and flags, in
+        // order (which brings the records, written on another core, into
+        // this core's cache), then the steps, in order.
+        constexpr std::size_t block = 256;
+        for (std::size_t from = 0; from < n; from += block) {
+            const Record* const r = records + from;
+            const std::size_t m = std::min(block, n - from);
+            std::int64_t line = counts.lines;
+            progress.linesRead(m, [&](std::size_t k) {
+                __builtin_prefetch(reinterpret_cast<const char*>(r + k) + 2048);
+                const std::uint32_t tag = r[k].tag;
+                ++line;
+                if (tag & (lineTag::shortLine | lineTag::notFinite)) noteFlags(tag, line);
+                return tag & lineTag::length;
+            });
+            counts.lines = line;
+            Filing::apply(r, m, bins, filed, traversal);
         }
-        counts.lines = line;
     };
     // A line the calling thread reads itself, of any length.
     const auto onLine = [&](std::int64_t length, const double fields[fieldsPerLine], int numbers) {
         tally.line(length, numbers);
         const Record r = Filing::record(forwardView, reverseView, direction.stepOf(fields), 0);
-        if (Filing::notFinite(r)) noteNotFinite(counts.lines);
+        if (r.tag & lineTag::notFinite) noteFlags(lineTag::notFinite, counts.lines);
         Filing::apply(r, bins, filed, traversal);
     };
     scanLinesOnThreads<Record>(fd, options.path, size, workers, chunkSize, recorder, onRecords, onLine);
