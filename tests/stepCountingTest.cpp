@@ -257,7 +257,7 @@ TEST(Records, CountExactlyAsTheBatchDoes) {
     BinSet f = makeSet(10, 0, 7, 9, 11, 2e-6), r = makeSet(0, 10, 5, 6, 8, 2e-6);
     pulldist::widenRanges(f, r, steps.data(), steps.size());
     for (BinSet* set : {&f, &r}) pulldist::layOutHistograms(*set);
-    BinSet f1 = f, r1 = r;
+    BinSet f1 = f, r1 = r, f2 = f, r2 = r;
 
     pulldist::OpenTraversal open;
     pulldist::countSteps(f, r, steps.data(), steps.size(), open);
@@ -285,6 +285,21 @@ TEST(Records, CountExactlyAsTheBatchDoes) {
         pulldist::applyCountRecord(record, table.data(), open1, counts);
     }
     pulldist::closeTraversal(open1);
+
+    // The same records in blocks of 61, each block's runs of one bin summed
+    // in registers.
+    const std::vector<pulldist::PositionBin*> table2 = pulldist::binTableOf(f2, r2);
+    pulldist::OpenTraversal open2;
+    pulldist::FilingCounts counts2;
+    for (std::size_t from = 0; from < records.size(); from += 61) {
+        pulldist::applyCountRecords(records.data() + from, std::min<std::size_t>(61, records.size() - from),
+                                    table2.data(), open2, counts2);
+    }
+    pulldist::closeTraversal(open2);
+    EXPECT_EQ(counts2.contained, counts.contained);
+    EXPECT_TRUE(sameBins(f, f2) && sameBins(r, r2)) << "in blocks, seed " << seed;
+    EXPECT_TRUE(sameTopsAndTraversals(f, f2) && sameTopsAndTraversals(r, r2)) << "in blocks, seed " << seed;
+
     EXPECT_GT(atTop, 0) << "no step on the upper end of a range";
     EXPECT_GT(counts.contained, 5000);
     EXPECT_TRUE(sameBins(f, f1) && sameBins(r, r1)) << "seed " << seed;
