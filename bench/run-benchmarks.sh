@@ -106,13 +106,13 @@ for spec in "%.6f:6f" "%e:e" "%.9f:9f" "%.10g:10g" "integers:int" "%.17g:17g" "r
   cat "$file" > /dev/null
   fsize=$(stat -c %s "$file")
   plain=$(seconds "$bin/bench/naiveReader" "$file" 3)
-  answers=answers.txt
-  [ "$name" = int ] && answers=answers-integers.txt  # positions in mÅ
+  answers=answers.txt scale=1
+  [ "$name" = int ] && answers=answers-integers.txt scale=1000  # positions in mÅ
   one=$(whole_run "FR-$name.txt" 1 "$answers")
   all=$(whole_run "FR-$name.txt" "" "$answers")
   wcf=$(seconds wc -l "$file")
-  p1=$("$bin/bench/passTimer" "$file" 1)
-  pd=$("$bin/bench/passTimer" "$file" 0)
+  p1=$("$bin/bench/passTimer" "$file" 1 "$scale")
+  pd=$("$bin/bench/passTimer" "$file" 0 "$scale")
   python3 - "$form" "$fsize" "$form_lines" "$plain" "$one" "$all" "$wcf" "$p1" "$pd" <<'PY'
 import re, sys
 form = sys.argv[1]
