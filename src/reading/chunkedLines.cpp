@@ -32,9 +32,10 @@ unsigned passThreads(unsigned threads) {
 std::size_t chunkSizeFor(std::int64_t fileSize, unsigned workers) {
     constexpr std::size_t largest = std::size_t{256} << 10;
     constexpr std::size_t smallest = 4096;
-    // Eight chunks a worker at least, so that the work stays shared out to
-    // the end of the file.
-    const std::int64_t share = fileSize / (8 * static_cast<std::int64_t>(std::max(workers, 1u)));
+    // Two chunks a worker at least, so that even a small file is shared
+    // out; from a few MB on the chunks, and so the memory of the chunks in
+    // flight, are the same whatever the size of the file.
+    const std::int64_t share = fileSize / (2 * static_cast<std::int64_t>(std::max(workers, 1u)));
     if (share >= static_cast<std::int64_t>(largest)) return largest;
     return std::max(smallest, static_cast<std::size_t>(share));
 }

@@ -26,9 +26,10 @@ unsigned passThreads(unsigned threads);
 constexpr std::size_t largestChunk = std::size_t{1} << 28;
 
 // The chunk size for a file of `fileSize` bytes read by `workers` workers:
-// 256 KiB, less for a small file, so that even a small file is shared out.
-// A chunk and its records stay small enough for a core's second-level
-// cache, and the chunks in flight, not the file, set the memory.
+// 256 KiB, less for a file of fewer than two such chunks a worker, so that
+// even a small file is shared out. A chunk and its records stay small
+// enough for a core's second-level cache, and the chunks in flight, not the
+// file, set the memory.
 std::size_t chunkSizeFor(std::int64_t fileSize, unsigned workers);
 
 // The most lines a worker turns into records in one chunk: the rest of a
