@@ -41,9 +41,11 @@ std::size_t chunkSizeFor(std::int64_t fileSize, unsigned workers) {
 }
 
 std::size_t recordsPerChunk(std::size_t chunkSize) {
-    // Lines of 32 bytes and more are all read by the worker; six numbers
-    // with blanks between them take at least 12.
-    return std::max<std::size_t>(chunkSize / 32, 64);
+    // Six numbers with blanks between them and a line feed take at least 12
+    // bytes: only a chunk of lines with fewer numbers (empty lines, say)
+    // leaves lines to the calling thread. The records take memory as far as
+    // a chunk's lines need them.
+    return std::max<std::size_t>(chunkSize / 12, 64);
 }
 
 struct ChunkQueue::Shared {
