@@ -1,7 +1,9 @@
 // Times the parts of one reading pass over a trajectory file: the block read
 // and line parse alone, then whole stage-1 and counting passes on THREADS
-// threads (default 0: the cores available; 1: the serial pass).
-//   passTimer FR.txt [THREADS]
+// threads (default 0: the cores available; 1: the serial pass), with 190
+// position bins from 2 to 40 Å, or from 2 · SCALE to 40 · SCALE (positions in
+// mÅ: SCALE 1000).
+//   passTimer FR.txt [THREADS [SCALE]]
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -53,14 +55,15 @@ void counting(const char* path) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: passTimer FR.txt [THREADS]\n");
+        std::fprintf(stderr, "usage: passTimer FR.txt [THREADS [SCALE]]\n");
         return 2;
     }
     if (argc > 2) threads = static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10));
+    const double scale = argc > 3 ? std::strtod(argv[3], nullptr) : 1;
     pulldist::BinGeometry g;
     g.positionBins = 190;
-    g.start = 2;
-    g.binSize = 0.2;
+    g.start = 2 * scale;
+    g.binSize = 0.2 * scale;
     g.timeStep = 2e-6;
     g.velocityEntries = g.workEntries = 200;
     f = pulldist::makeBinSet(g);

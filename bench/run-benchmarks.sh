@@ -50,11 +50,18 @@ print("%.3f" % (time.perf_counter() - t))' "$top/$bin/pulldist" "$dir" "$top/ben
 peak_kib() {  # peak resident memory of a 3-stage run of pulldist on FILE with THREADS (empty: default), in KiB
   local dir; dir=$(mktemp -d)
   ln -s "$top/$data/$1" "$dir/FR.txt"
-  /usr/bin/env python3 -c '
+  if [ -x /usr/bin/time ]; then
+    # GNU time: a small parent, so that its own memory hides no smaller peak.
+    local threads=(); [ -n "${2:-}" ] && threads=(--threads "$2")
+    (cd "$dir" && /usr/bin/time -f %M "$top/$bin/pulldist" "${threads[@]}" < "$top/bench/answers.txt" 2>&1 > /dev/null | tail -n 1)
+  else
+    # A forked Python child counts Python's own memory: no figure below about 14 MB.
+    /usr/bin/env python3 -c '
 import resource, subprocess, sys
 threads = ["--threads", sys.argv[4]] if sys.argv[4] else []
 subprocess.run([sys.argv[1]] + threads, cwd=sys.argv[2], stdin=open(sys.argv[3]), stdout=subprocess.DEVNULL, check=True)
 print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$top/$bin/pulldist" "$dir" "$top/bench/answers.txt" "${2:-}"
+  fi
   rm -rf "$dir"
 }
 
@@ -106,13 +113,13 @@ for spec in "%.6f:6f" "%e:e" "%.9f:9f" "%.10g:10g" "integers:int" "%.17g:17g" "r
   cat "$file" > /dev/null
   fsize=$(stat -c %s "$file")
   plain=$(seconds "$bin/bench/naiveReader" "$file" 3)
-  answers=answers.txt
-  [ "$name" = int ] && answers=answers-integers.txt  # positions in mÅ
+  answers=answers.txt scale=1
+  [ "$name" = int ] && answers=answers-integers.txt scale=1000  # positions in mÅ
   one=$(whole_run "FR-$name.txt" 1 "$answers")
   all=$(whole_run "FR-$name.txt" "" "$answers")
   wcf=$(seconds wc -l "$file")
-  p1=$("$bin/bench/passTimer" "$file" 1)
-  pd=$("$bin/bench/passTimer" "$file" 0)
+  p1=$("$bin/bench/passTimer" "$file" 1 "$scale")
+  pd=$("$bin/bench/passTimer" "$file" 0 "$scale")
   python3 - "$form" "$fsize" "$form_lines" "$plain" "$one" "$all" "$wcf" "$p1" "$pd" <<'PY'
 import re, sys
 form = sys.argv[1]

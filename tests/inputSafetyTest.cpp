@@ -165,7 +165,9 @@ TEST(TrajectorySafety, NumbersOfAnyLengthReadAsStrtodReadsThemInBoundedMemory) {
                 }
                 out << " 0 0 0\n" << steps(600);
             }
-            const RunResult run = runPulldist(folder.path(), fewAnswers, 120);
+            // On two threads, so that the allowance of each thread (a chunk
+            // being read, two in flight) adds the same on every machine.
+            const RunResult run = runPulldistWith(folder.path(), {"--threads", "2"}, fewAnswers, 120);
             EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
             struct rusage after;
             ::getrusage(RUSAGE_CHILDREN, &after);

@@ -253,11 +253,16 @@ TEST(PassOnThreads, GivesTheSerialPassBitForBitWhereverTheChunksEnd) {
     TemporaryFolder folder;
     for (int round = 0; round < 6; ++round) {
         writeFile(folder / "FR.txt", awkwardTrajectory(rng));
-        // Lines so short that a worker leaves the end of each chunk to the
-        // calling thread.
+        // Lines so short (6 bytes on average, a worker records at most one
+        // per 12 bytes of its chunk) that a worker leaves the end of each
+        // chunk to the calling thread: steps, empty lines and short lines.
         if (round == 1) {
             std::string shortLines;
-            for (int i = 0; i < 20000; ++i) shortLines += "1 " + std::to_string(1 + i % 3) + " -1 0 0 0\n";
+            for (int i = 0; i < 20000; ++i) {
+                shortLines += "1 " + std::to_string(1 + i % 3) + " -1 0 0 0\n";
+                shortLines += i % 5 == 0 ? "1.5 1.75 inf 0 0 0\n" : "\n";
+                shortLines += "1 2\n";
+            }
             writeFile(folder / "FR.txt", shortLines);
         }
         // Every line cut at every byte once: chunks of one byte.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -220,6 +221,126 @@ TEST(Batches, FileStepsExactlyAsTheRulesDoOneByOne) {
     for (const FiledStep& s : steps) testing_support::countOne(s.isForward ? f1 : r1, s.X1, s.X2, s.work);
     EXPECT_TRUE(sameBins(f, f1) && sameBins(r, r1)) << "counting, seed " << seed;
     EXPECT_GT(f.bins[3].workSums.count, 0);
+}
+
+// Everything counting leaves in a set that sameBins does not look at: the
+// steps lost at the top of each range and the traversal sums, bit for bit.
+bool sameTopsAndTraversals(const BinSet& a, const BinSet& b) {
+    for (std::size_t i = 0; i < a.bins.size(); ++i) {
+        const pulldist::PositionBin &x = a.bins[i], &y = b.bins[i];
+        if (x.velocity.lostAtTop() != y.velocity.lostAtTop() || x.work.lostAtTop() != y.work.lostAtTop() ||
+            std::memcmp(&x.traversalSums, &y.traversalSums, sizeof x.traversalSums) != 0 ||
+            std::memcmp(&x.workSums.speed, &y.workSums.speed, sizeof x.workSums.speed) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The records that workers hand to the calling thread (the bin by its place
+// in the table of both sets, the cases on the upper end folded into the
+// entries) count exactly what the batch counts, traversals included.
+TEST(Records, CountExactlyAsTheBatchDoes) {
+    const std::uint64_t seed = 11;
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> position(-0.5, 10.5), step(-0.3, 0.3), work(-2, 2);
+    std::vector<FiledStep> steps;
+    double X1 = 5;
+    for (int i = 0; i < 20000; ++i) {
+        // Runs of steps in one bin, so that traversals are long and short.
+        X1 = i % 40 == 0 ? position(rng) : X1 + step(rng) / 4;
+        const bool still = i % 50 == 0;
+        const double X2 = still ? X1 : X1 + step(rng);
+        const double w = i % 333 == 0 ? std::numeric_limits<double>::infinity() : still ? 0.0 : work(rng);
+        steps.push_back({X1, X2, w, i % 97 < 80});
+    }
+    BinSet f = makeSet(10, 0, 7, 9, 11, 2e-6), r = makeSet(0, 10, 5, 6, 8, 2e-6);
+    pulldist::widenRanges(f, r, steps.data(), steps.size());
+    for (BinSet* set : {&f, &r}) pulldist::layOutHistograms(*set);
+    BinSet f1 = f, r1 = r, f2 = f, r2 = r;
+
+    pulldist::OpenTraversal open;
+    pulldist::countSteps(f, r, steps.data(), steps.size(), open);
+    pulldist::closeTraversal(open);
+
+    const std::vector<pulldist::PositionBin*> table = pulldist::binTableOf(f1, r1);
+    const pulldist::BinSetView fv = pulldist::viewOf(f1, 0), rv = pulldist::viewOf(r1, 7);
+    pulldist::OpenTraversal open1;
+    pulldist::FilingCounts counts;
+    std::int64_t atTop = 0;
+    // Records made in runs of 37 steps, each the same bits as the step's own.
+    std::vector<std::uint32_t> tags(steps.size());
+    for (std::size_t k = 0; k < tags.size(); ++k) tags[k] = static_cast<std::uint32_t>(k);
+    std::vector<pulldist::CountRecord> records(steps.size());
+    for (std::size_t from = 0; from < steps.size(); from += 37) {
+        pulldist::countRecordsOf(fv, rv, steps.data() + from, tags.data() + from,
+                                 std::min<std::size_t>(37, steps.size() - from), records.data() + from);
+    }
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const pulldist::CountRecord& record = records[k];
+        const pulldist::CountRecord one = pulldist::countRecordOf(fv, rv, steps[k], tags[k]);
+        ASSERT_EQ(std::memcmp(&one, &record, sizeof one), 0) << "step " << k;
+        EXPECT_EQ(record.tag, k);
+        atTop += (record.velocityEntry == pulldist::CountRecord::atTop) + (record.workEntry == pulldist::CountRecord::atTop);
+        pulldist::applyCountRecord(record, table.data(), open1, counts);
+    }
+    pulldist::closeTraversal(open1);
+
+    // The same records in blocks of 61, each block's runs of one bin summed
+    // in registers.
+    const std::vector<pulldist::PositionBin*> table2 = pulldist::binTableOf(f2, r2);
+    pulldist::OpenTraversal open2;
+    pulldist::FilingCounts counts2;
+    for (std::size_t from = 0; from < records.size(); from += 61) {
+        pulldist::applyCountRecords(records.data() + from, std::min<std::size_t>(61, records.size() - from),
+                                    table2.data(), open2, counts2);
+    }
+    pulldist::closeTraversal(open2);
+    EXPECT_EQ(counts2.contained, counts.contained);
+    EXPECT_TRUE(sameBins(f, f2) && sameBins(r, r2)) << "in blocks, seed " << seed;
+    EXPECT_TRUE(sameTopsAndTraversals(f, f2) && sameTopsAndTraversals(r, r2)) << "in blocks, seed " << seed;
+
+    EXPECT_GT(atTop, 0) << "no step on the upper end of a range";
+    EXPECT_GT(counts.contained, 5000);
+    EXPECT_TRUE(sameBins(f, f1) && sameBins(r, r1)) << "seed " << seed;
+    EXPECT_TRUE(sameTopsAndTraversals(f, f1) && sameTopsAndTraversals(r, r1)) << "seed " << seed;
+    EXPECT_GT(r1.bins[2].traversalSums.traversals, 1);
+}
+
+// The same for stage 1's records.
+TEST(Records, WidenRangesExactlyAsTheBatchDoes) {
+    std::mt19937_64 rng(12);
+    std::uniform_real_distribution<double> position(-0.5, 10.5), step(-0.3, 0.3), work(-2, 2);
+    std::vector<FiledStep> steps;
+    for (int i = 0; i < 5000; ++i) {
+        const double X1 = position(rng), X2 = i % 50 == 0 ? X1 : X1 + step(rng);
+        steps.push_back({X1, X2, i % 77 == 0 ? std::nan("") : work(rng), i % 3 != 0});
+    }
+    BinSet f = makeSet(10, 0, 7, 9, 11, 2e-6), r = makeSet(0, 10, 5, 6, 8, 2e-6);
+    BinSet f1 = f, r1 = r;
+    const pulldist::FilingCounts batch = pulldist::widenRanges(f, r, steps.data(), steps.size());
+    const std::vector<pulldist::PositionBin*> table = pulldist::binTableOf(f1, r1);
+    const pulldist::BinSetView fv = pulldist::viewOf(f1, 0), rv = pulldist::viewOf(r1, 7);
+    pulldist::FilingCounts counts;
+    std::int64_t notFinite = 0;
+    const std::vector<std::uint32_t> tags(steps.size(), 5);
+    constexpr std::uint32_t flag = std::uint32_t{1} << 30;
+    std::vector<pulldist::RangeRecord> records(steps.size());
+    pulldist::rangeRecordsOf(fv, rv, steps.data(), tags.data(), steps.size(), flag, records.data());
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const FiledStep& s = steps[k];
+        bool finite = false;
+        const pulldist::RangeRecord record = pulldist::rangeRecordOf(fv, rv, s, 5, finite);
+        EXPECT_EQ(finite, pulldist::rangeStepIsFinite(s, pulldist::planRange(f1, r1, s)));
+        EXPECT_EQ(records[k].tag, finite ? 5 : 5 | flag);
+        EXPECT_EQ(std::memcmp(&records[k], &record, 16 + 4), 0) << "step " << k;
+        notFinite += !finite;
+        pulldist::applyRangeRecord(records[k], table.data(), counts);
+    }
+    EXPECT_EQ(counts.contained, batch.contained);
+    EXPECT_EQ(notFinite, batch.notFinite);
+    EXPECT_GT(notFinite, 0);
+    EXPECT_TRUE(sameBins(f, f1) && sameBins(r, r1));
 }
 
 }  // namespace

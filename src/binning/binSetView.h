@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "binning/histogram.h"
@@ -23,7 +24,8 @@ struct HistogramView {
 
 struct BinView {
     double start, end, width;
-    PositionBin* bin;  // the bin itself, which only the calling thread changes
+    PositionBin* bin;     // the bin itself, which only the calling thread changes
+    std::int32_t index;   // its place in the bin table of the two sets (binTableOf)
     HistogramView velocity, work;
 };
 
@@ -32,6 +34,11 @@ struct BinSetView {
     double timeStep = 0;
 };
 
-BinSetView viewOf(BinSet& set);
+// The view of a set whose bins start at place `firstIndex` of the bin table.
+BinSetView viewOf(BinSet& set, std::int32_t firstIndex = 0);
+
+// The bins of both sets in one table, forward's first: a planned step names
+// its bin by its place here, in 4 bytes instead of a pointer's 8.
+std::vector<PositionBin*> binTableOf(BinSet& forward, BinSet& reverse);
 
 }  // namespace pulldist

@@ -72,6 +72,7 @@ public:
     // outside when the division comes out exact.
     std::ptrdiff_t entryFor(double value) const { return entryOf((value - origin_) / width_, entries_.size()); }
     HistogramEntry& entry(std::ptrdiff_t j) { return entries_[static_cast<std::size_t>(j)]; }
+    HistogramEntry* entryData() { return entries_.data(); }
     const std::vector<HistogramEntry>& entries() const { return entries_; }
 
     double lowerEdge(std::size_t j) const { return layoutEdge(origin_, static_cast<std::int64_t>(j), width_); }
@@ -92,6 +93,7 @@ public:
     // which the half-open entries leave out (many such steps where a constant
     // pulling speed gives only a few distinct velocities).
     void noteLostAtTop() { ++lostAtTop_; }
+    void noteLostAtTop(std::int64_t steps) { lostAtTop_ += steps; }
     std::int64_t lostAtTop() const { return lostAtTop_; }
     std::int64_t counted() const;  // the sum of the entries' counts
 

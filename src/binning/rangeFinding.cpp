@@ -23,20 +23,46 @@ PositionBin* binOf(const BinView* b) {
 
 // The plan from a bin set or from its view: the same expressions on the same
 // values, so the same plan to the bit.
-template <class Set>
-RangePlan planRangeIn(Set& set, const FiledStep& s) {
+// `where` receives the bin (of the set or of the view) the step lies in.
+template <class Set, class Bin>
+RangePlan planRangeIn(Set& set, const FiledStep& s, Bin** where) {
     auto* const b = locateStep(set, s.X1, s.X2);
+    *where = b;
     const double dX = s.X2 - s.X1;
     return RangePlan{binOf(b), b ? dX / set.timeStep : 0, b ? scaledWorkOf(*b, dX, s.work) : 0};
 }
 }  // namespace
 
 RangePlan planRange(BinSet& forward, BinSet& reverse, const FiledStep& s) {
-    return planRangeIn(s.isForward ? forward : reverse, s);
+    PositionBin* where;
+    return planRangeIn(s.isForward ? forward : reverse, s, &where);
 }
 
 RangePlan planRange(const BinSetView& forward, const BinSetView& reverse, const FiledStep& s) {
-    return planRangeIn(s.isForward ? forward : reverse, s);
+    const BinView* where;
+    return planRangeIn(s.isForward ? forward : reverse, s, &where);
+}
+
+RangeRecord rangeRecordOf(const BinSetView& forward, const BinSetView& reverse, const FiledStep& s,
+                          std::uint32_t tag, bool& finite) {
+    const BinView* where;
+    const RangePlan p = planRangeIn(s.isForward ? forward : reverse, s, &where);
+    finite = rangeStepIsFinite(s, p);
+    return RangeRecord{p.velocity, p.scaledWork, where ? where->index : -1, tag};
+}
+
+void rangeRecordsOf(const BinSetView& forward, const BinSetView& reverse, const FiledStep* steps,
+                    const std::uint32_t* tags, std::size_t n, std::uint32_t notFiniteFlag, RangeRecord* out) {
+    for (std::size_t k = 0; k < n; ++k) {
+        const FiledStep& s = steps[k];
+        const BinView* where;
+        const RangePlan p = planRangeIn(s.isForward ? forward : reverse, s, &where);
+        RangeRecord& r = out[k];
+        r.velocity = p.velocity;
+        r.scaledWork = p.scaledWork;
+        r.bin = where ? where->index : -1;
+        r.tag = tags[k] | (rangeStepIsFinite(s, p) ? 0 : notFiniteFlag);
+    }
 }
 
 bool rangeStepIsFinite(const FiledStep& s, const RangePlan& p) {

@@ -2,6 +2,8 @@
 // range and scaled-work range.
 #pragma once
 
+#include <cstdint>
+
 #include "binning/binSetView.h"
 #include "binning/filedStep.h"
 #include "binning/positionBin.h"
@@ -34,6 +36,35 @@ inline void applyRange(const RangePlan& p, bool finite, std::size_t index, Filin
     // Each histogram leaves out a value that is not finite by itself.
     p.bin->velocity.widenTo(p.velocity);
     p.bin->work.widenTo(p.scaledWork);
+}
+
+// A range plan as a worker hands it to the calling thread, in 24 bytes: the
+// bin by its place in the bin table (binTableOf). No default values, so that
+// an array of them is not written before it is used.
+struct RangeRecord {
+    double velocity, scaledWork;
+    std::int32_t bin;   // -1: the step lies in no position bin
+    std::uint32_t tag;  // not read here: the caller's own (the reading pass keeps the line's length there)
+};
+
+// The record of the step, planned from views of the two sets as planRange
+// plans it, with `tag` as its tag; `finite` receives rangeStepIsFinite.
+RangeRecord rangeRecordOf(const BinSetView& forward, const BinSetView& reverse, const FiledStep& s,
+                          std::uint32_t tag, bool& finite);
+// The records of n steps with their tags, into `out`, the tag of a step that
+// is not finite (rangeStepIsFinite) or'ed with `notFiniteFlag`: one loop
+// whose steps do not wait on each other, so that their divisions overlap.
+void rangeRecordsOf(const BinSetView& forward, const BinSetView& reverse, const FiledStep* steps,
+                    const std::uint32_t* tags, std::size_t n, std::uint32_t notFiniteFlag, RangeRecord* out);
+
+// Widens the ranges of the recorded step's bin as applyRange widens them
+// for its plan (the step's finiteness is the caller's to count).
+inline void applyRangeRecord(const RangeRecord& r, PositionBin* const* bins, FilingCounts& counts) {
+    if (r.bin < 0) return;
+    ++counts.contained;
+    PositionBin& b = *bins[r.bin];
+    b.velocity.widenTo(r.velocity);
+    b.work.widenTo(r.scaledWork);
 }
 
 // Widens the ranges of the bins of a batch of steps, in step order.

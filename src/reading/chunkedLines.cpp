@@ -30,27 +30,32 @@ unsigned passThreads(unsigned threads) {
 }
 
 std::size_t chunkSizeFor(std::int64_t fileSize, unsigned workers) {
-    constexpr std::size_t largest = std::size_t{1} << 20;
+    constexpr std::size_t largest = std::size_t{256} << 10;
     constexpr std::size_t smallest = 4096;
-    // Eight chunks a worker at least, so that the work stays shared out to
-    // the end of the file.
-    const std::int64_t share = fileSize / (8 * static_cast<std::int64_t>(std::max(workers, 1u)));
+    // Two chunks a worker at least, so that even a small file is shared
+    // out; from a few MB on the chunks, and so the memory of the chunks in
+    // flight, are the same whatever the size of the file.
+    const std::int64_t share = fileSize / (2 * static_cast<std::int64_t>(std::max(workers, 1u)));
     if (share >= static_cast<std::int64_t>(largest)) return largest;
     return std::max(smallest, static_cast<std::size_t>(share));
 }
 
 std::size_t recordsPerChunk(std::size_t chunkSize) {
-    // Lines of 32 bytes and more are all read by the worker; six numbers
-    // with blanks between them take at least 12.
-    return std::max<std::size_t>(chunkSize / 32, 64);
+    // Six numbers with blanks between them and a line feed take at least 12
+    // bytes: only a chunk of lines with fewer numbers (empty lines, say)
+    // leaves lines to the calling thread. The records take memory as far as
+    // a chunk's lines need them.
+    return std::max<std::size_t>(chunkSize / 12, 64);
 }
 
 struct ChunkQueue::Shared {
     enum class State { free, reading, ready };
-    struct Slot {
+    // A slot on cache lines of its own: its worker writes it while the
+    // calling thread reads its neighbour.
+    struct alignas(64) Slot {
         Chunk chunk;
         State state = State::free;
-        std::size_t index = 0;  // the chunk of the file it holds, or when free the next it takes
+        std::size_t index = 0;  // the chunk of the file it holds
     };
 
     int fd;
@@ -58,21 +63,29 @@ struct ChunkQueue::Shared {
     std::int64_t byteLimit;
     std::size_t chunkSize;
     std::size_t chunks;  // in the first byteLimit bytes
-    Parse parse;
+    MakeParser makeParser;
     void* context;
     std::vector<Slot> slots;
     std::vector<std::thread> workers;
 
     std::mutex mutex;
-    std::condition_variable slotFreed;  // for the workers
+    std::condition_variable room;       // for the workers: a slot was freed
     std::condition_variable slotReady;  // for the calling thread
+    bool handWaits = false;             // the calling thread waits on slotReady
     std::size_t nextToRead = 0;         // the next chunk a worker takes
     std::size_t nextToHand = 0;         // the next chunk the calling thread takes
+    std::size_t released = 0;           // the chunks the calling thread is done with
     bool stopping = false;
     bool ended = false;                 // a chunk was the last: the file ended there
 
     void work();
-    void fill(Chunk& chunk, std::size_t index) const;
+    // Reads chunk `index` into `buffer` after its blockFront bytes, zeroes
+    // the blockBack bytes after it, and returns how many it read.
+    std::size_t fill(std::vector<char>& buffer, Chunk& chunk, std::size_t index) const;
+    // Turns the chunk's `size` bytes at `begin` into the records of `slot`
+    // and its head, rest and tail; `parser` is made on the first call.
+    void split(const char* begin, std::size_t size, Chunk& chunk, std::unique_ptr<Parser>& parser,
+               std::size_t slot) const;
 };
 
 namespace {
@@ -83,26 +96,12 @@ void blockSignalsOnThisThread() {
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, nullptr);
 }
-
-// The line feeds of a chunk: the lines after the first one, up to the last.
-void findLines(ChunkQueue::Chunk& chunk) {
-    const char* const begin = chunk.data();
-    const char* const first = static_cast<const char*>(std::memchr(begin, '\n', chunk.size));
-    if (!first) {
-        chunk.parsedFrom = chunk.parsedTo = chunk.tail = nullptr;
-        return;
-    }
-    const char* const last = static_cast<const char*>(::memrchr(begin, '\n', chunk.size));
-    chunk.parsedFrom = first + 1;
-    chunk.parsedTo = first + 1;
-    chunk.tail = last + 1;
-}
 }  // namespace
 
-void ChunkQueue::Shared::fill(Chunk& chunk, std::size_t index) const {
+std::size_t ChunkQueue::Shared::fill(std::vector<char>& buffer, Chunk& chunk, std::size_t index) const {
     const std::int64_t offset = static_cast<std::int64_t>(index) * static_cast<std::int64_t>(chunkSize);
     const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(chunkSize, byteLimit - offset));
-    char* const into = chunk.buffer.data() + blockFront;
+    char* const into = buffer.data() + blockFront;
     std::size_t got = 0;
     chunk.error.clear();
     while (got < want) {
@@ -116,54 +115,88 @@ void ChunkQueue::Shared::fill(Chunk& chunk, std::size_t index) const {
         got += static_cast<std::size_t>(n);
     }
     // The room after the bytes read is zeroed, as the readers expect.
-    std::memset(into + got, 0, chunk.buffer.size() - blockFront - got);
-    chunk.size = got;
+    std::memset(into + got, 0, blockBack);
     chunk.last = got < want || index + 1 == chunks;
+    return got;
+}
+
+void ChunkQueue::Shared::split(const char* begin, std::size_t size, Chunk& chunk, std::unique_ptr<Parser>& parser,
+                               std::size_t slot) const {
+    const char* const end = begin + size;
+    const char* const first = static_cast<const char*>(std::memchr(begin, '\n', size));
+    chunk.restSize = 0;
+    chunk.tail.clear();
+    if (!first) {
+        chunk.anyLineFeed = false;
+        chunk.head.assign(begin, end);
+        return;
+    }
+    chunk.anyLineFeed = true;
+    chunk.head.assign(begin, first);
+    const char* const tail = static_cast<const char*>(::memrchr(begin, '\n', size)) + 1;
+    if (!parser) parser = makeParser(context);
+    // The lines after the first line feed, up to the last, as records; what
+    // the records leave is copied with zeroed room around it.
+    const char* const stop = parser->parse(slot, first + 1, tail);
+    if (stop < tail) {
+        chunk.restSize = static_cast<std::size_t>(tail - stop);
+        chunk.rest.resize(blockFront + chunk.restSize + blockBack);
+        std::memset(chunk.rest.data(), 0, blockFront);
+        std::memcpy(chunk.rest.data() + blockFront, stop, chunk.restSize);
+        std::memset(chunk.rest.data() + blockFront + chunk.restSize, 0, blockBack);
+    }
+    chunk.tail.assign(tail, end);
 }
 
 void ChunkQueue::Shared::work() {
     blockSignalsOnThisThread();
-    LineReaders readers;
+    std::unique_ptr<Parser> parser;  // made on this thread at its first chunk
+    std::vector<char> buffer;  // this worker's own, reused for every chunk it reads
     for (;;) {
         std::size_t index;
-        std::size_t s;
+        Slot* slot;
         {
             std::unique_lock<std::mutex> lock(mutex);
+            // Chunk i goes into slot i mod slots once the calling thread is
+            // done with chunk i - slots: a worker waits for that before it
+            // takes the next chunk, so any worker may take the slot freed.
+            room.wait(lock, [&] { return stopping || nextToRead >= chunks || nextToRead < released + slots.size(); });
             if (stopping || nextToRead >= chunks) return;
             index = nextToRead++;
-            s = index % slots.size();
-            slotFreed.wait(lock, [&] { return stopping || (slots[s].state == State::free && slots[s].index == index); });
-            if (stopping) return;
-            slots[s].state = State::reading;
+            slot = &slots[index % slots.size()];
+            slot->state = State::reading;
+            slot->index = index;
         }
-        Chunk& chunk = slots[s].chunk;
+        Chunk& chunk = slot->chunk;
         try {
-            if (chunk.buffer.empty()) chunk.buffer.assign(blockFront + chunkSize + blockBack, '\0');
             chunk.outOfMemory = false;
-            fill(chunk, index);
-            findLines(chunk);
-            if (chunk.error.empty() && chunk.parsedFrom) parse(context, s, chunk, readers);
+            if (buffer.empty()) buffer.assign(blockFront + chunkSize + blockBack, '\0');
+            const std::size_t size = fill(buffer, chunk, index);
+            if (chunk.error.empty()) {
+                split(buffer.data() + blockFront, size, chunk, parser, static_cast<std::size_t>(slot - slots.data()));
+            }
         } catch (const std::bad_alloc&) {
             chunk.outOfMemory = true;
         }
+        bool wake;
         {
             std::lock_guard<std::mutex> lock(mutex);
-            slots[s].state = State::ready;
+            slot->state = State::ready;
+            wake = handWaits && index == nextToHand - 1;
         }
-        slotReady.notify_one();
+        if (wake) slotReady.notify_one();
     }
 }
 
 ChunkQueue::ChunkQueue(int fd, const std::string& fileName, std::int64_t byteLimit, unsigned workers,
-                       std::size_t chunkSize, Parse parse, void* context)
-    : shared_(new Shared{fd, fileName, byteLimit, chunkSize, 0, parse, context, {}, {}, {}, {}, {}, 0, 0, false,
-                         false}) {
+                       std::size_t chunkSize, MakeParser makeParser, void* context)
+    : shared_(new Shared{fd, fileName, byteLimit, std::min(chunkSize, largestChunk), 0, makeParser, context, {}, {}, {},
+                         {}, {}, false, 0, 0, 0, false, false}) {
     Shared& s = *shared_;
     s.chunks = byteLimit <= 0 ? 0
-                              : static_cast<std::size_t>((byteLimit + static_cast<std::int64_t>(chunkSize) - 1) /
-                                                         static_cast<std::int64_t>(chunkSize));
-    s.slots.resize(slotsFor(workers));
-    for (std::size_t k = 0; k < s.slots.size(); ++k) s.slots[k].index = k;
+                              : static_cast<std::size_t>((byteLimit + static_cast<std::int64_t>(s.chunkSize) - 1) /
+                                                         static_cast<std::int64_t>(s.chunkSize));
+    s.slots = std::vector<Shared::Slot>(slotsFor(workers));
     try {
         for (unsigned k = 0; k < workers; ++k) s.workers.emplace_back([&s] { s.work(); });
     } catch (...) {
@@ -181,7 +214,7 @@ void ChunkQueue::stop() {
         std::lock_guard<std::mutex> lock(shared_->mutex);
         shared_->stopping = true;
     }
-    shared_->slotFreed.notify_all();
+    shared_->room.notify_all();
     for (std::thread& t : shared_->workers) t.join();
     shared_->workers.clear();
 }
@@ -191,16 +224,19 @@ const ChunkQueue::Chunk* ChunkQueue::next(std::size_t& slot) {
     std::unique_lock<std::mutex> lock(s.mutex);
     if (s.nextToHand > 0) {
         // The chunk handed out last is done with: its slot takes a later one.
-        Shared::Slot& done = s.slots[(s.nextToHand - 1) % s.slots.size()];
-        done.state = Shared::State::free;
-        done.index += s.slots.size();
-        s.slotFreed.notify_all();
+        s.slots[(s.nextToHand - 1) % s.slots.size()].state = Shared::State::free;
+        s.released = s.nextToHand;
+        s.room.notify_one();
     }
     if (s.ended || s.nextToHand >= s.chunks) return nullptr;
     const std::size_t index = s.nextToHand++;
     slot = index % s.slots.size();
     Shared::Slot& held = s.slots[slot];
-    s.slotReady.wait(lock, [&] { return held.state == Shared::State::ready && held.index == index; });
+    while (!(held.state == Shared::State::ready && held.index == index)) {
+        s.handWaits = true;
+        s.slotReady.wait(lock);
+        s.handWaits = false;
+    }
     lock.unlock();
     if (!held.chunk.error.empty()) throw UserError(held.chunk.error);
     if (held.chunk.outOfMemory) throw std::bad_alloc();

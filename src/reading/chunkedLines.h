@@ -21,8 +21,15 @@ namespace pulldist {
 // cores this process may run on (sched_getaffinity), at least 1.
 unsigned passThreads(unsigned threads);
 
+// The largest chunk: a line that a worker reads lies within one chunk, so its
+// length fits in the 30 bits that a record keeps of it.
+constexpr std::size_t largestChunk = std::size_t{1} << 28;
+
 // The chunk size for a file of `fileSize` bytes read by `workers` workers:
-// 1 MiB, less for a small file, so that even a small file is shared out.
+// 256 KiB, less for a file of fewer than two such chunks a worker, so that
+// even a small file is shared out. A chunk and its records stay small
+// enough for a core's second-level cache, and the chunks in flight, not the
+// file, set the memory.
 std::size_t chunkSizeFor(std::int64_t fileSize, unsigned workers);
 
 // The most lines a worker turns into records in one chunk: the rest of a
@@ -35,29 +42,47 @@ std::size_t recordsPerChunk(std::size_t chunkSize);
 // is bounded whatever the file), and the hand-over in file order.
 class ChunkQueue {
 public:
-    // One chunk of the file and what a worker made of it.
+    // What the calling thread gets of a chunk of the file. The worker reads
+    // the chunk into a buffer of its own, which stays in its core's cache
+    // from one chunk to the next; the lines it turns into records are in
+    // the records of the chunk's slot, and the few bytes it leaves are
+    // copied here.
     struct Chunk {
-        std::vector<char> buffer;  // blockFront + chunk size + blockBack bytes, zeroed room around
-        std::size_t size = 0;      // bytes read
+        bool anyLineFeed = false;  // without one the whole chunk is `head`, a piece of a longer line
+        std::string head;          // the bytes before the first line feed
+        std::vector<char> rest;    // the whole lines after those in records: blockFront zeroed bytes, the lines, blockBack zeroed bytes
+        std::size_t restSize = 0;
+        std::string tail;          // the bytes after the last line feed: the start of a line that a later chunk ends
         bool last = false;         // the file ended within the chunk (or at its end)
         std::string error;         // why it could not be read, for a UserError
         bool outOfMemory = false;
-        const char* parsedFrom = nullptr;  // the lines that the worker read: after the first line feed
-        const char* parsedTo = nullptr;    // to where it stopped
-        const char* tail = nullptr;        // after the last line feed: the start of the line it leaves open
 
-        const char* data() const { return buffer.data() + blockFront; }
+        const char* restBegin() const { return rest.data() + blockFront; }
+        const char* restEnd() const { return restBegin() + restSize; }
     };
-    // Turns the lines of a chunk whose bytes are in place into the records
-    // of its slot, on a worker thread.
-    using Parse = void (*)(void* context, std::size_t slot, Chunk& chunk, LineReaders& readers);
+    // What one worker makes of the chunks it reads. Each worker makes its
+    // own on its own thread, from its own heap, and uses it alone: nothing it
+    // reads for every line shares a cache line with what another thread
+    // writes.
+    class Parser {
+    public:
+        virtual ~Parser() = default;
+        // Turns the whole lines from `from` to `to` (which ends after a line
+        // feed) into the records of the slot, as many as they hold; returns
+        // where it stopped. The 16 bytes before `from` and the 128 after
+        // `to` are readable.
+        virtual const char* parse(std::size_t slot, const char* from, const char* to) = 0;
+    };
+    using MakeParser = std::unique_ptr<Parser> (*)(void* context);
 
     // The chunks in flight for `workers` workers: one being read by each,
-    // and two ready for the calling thread.
-    static std::size_t slotsFor(unsigned workers) { return workers + 2; }
+    // and as many again ready for the calling thread (at least four), so
+    // that a worker that the system holds up for a while, on a machine
+    // shared with other work, does not stop the others at once.
+    static std::size_t slotsFor(unsigned workers) { return 2 * static_cast<std::size_t>(workers) + 2; }
 
     ChunkQueue(int fd, const std::string& fileName, std::int64_t byteLimit, unsigned workers, std::size_t chunkSize,
-               Parse parse, void* context);
+               MakeParser makeParser, void* context);
     ~ChunkQueue();
     ChunkQueue(const ChunkQueue&) = delete;
     ChunkQueue& operator=(const ChunkQueue&) = delete;
@@ -74,70 +99,105 @@ private:
     std::unique_ptr<Shared> shared_;
 };
 
-// Calls onRecords(records, n) for runs of the lines of the open file `fd`,
-// every line once, in the order of the lines, reading at most `byteLimit` bytes with `workers` threads;
-// makeRecord(lengthInBytes, fields, numbersRead) turns a line into its record,
-// on a worker thread or on the calling one, and must only read shared state.
-// The lines, their lengths and fields are those scanLines gives.
-template <class Record, class MakeRecord, class OnRecords>
+// Calls onRecords(records, n) and onLine(lengthInBytes, fields, numbersRead)
+// for the lines of the open file `fd`, every line once, in the order of the
+// lines, reading at most `byteLimit` bytes with `workers` threads.
+// Each worker turns the lines it reads into Records with its own copy of
+// `recorder`, made on its thread; the recorder must hold copies of what it
+// reads, not references to the calling thread's objects. It takes the lines
+// in batches of Recorder::batch: recorder.line(k, lengthInBytes, fields,
+// numbersRead) keeps line k of a batch (lengthInBytes is below
+// largestChunk), recorder.records(n, out) writes the Records of the batch's
+// first n lines to out. The lines that the workers leave (those that
+// straddle two chunks, and the end of a chunk of lines too short for its
+// records) go to onLine on the calling thread. The lines, their lengths and
+// fields are those scanLines gives.
+template <class Record, class Recorder, class OnRecords, class OnLine>
 void scanLinesOnThreads(int fd, const std::string& fileName, std::int64_t byteLimit, unsigned workers,
-                        std::size_t chunkSize, const MakeRecord& makeRecord, OnRecords&& onRecords) {
+                        std::size_t chunkSize, const Recorder& recorder, OnRecords&& onRecords, OnLine&& onLine) {
+    // The records of one slot, on cache lines of their own: a worker writes
+    // the count while the calling thread reads another slot's.
+    struct alignas(64) SlotRecords {
+        std::unique_ptr<Record[]> at;  // `most` of them, written only as far as a chunk needs
+        std::size_t count = 0;
+    };
     struct Context {
-        const MakeRecord& make;
-        std::vector<std::vector<Record>> records;
+        const Recorder& recorder;
+        std::vector<SlotRecords> records;
         std::size_t most;
-    } context{makeRecord, {}, recordsPerChunk(chunkSize)};
-    const ChunkQueue::Parse parse = [](void* c, std::size_t slot, ChunkQueue::Chunk& chunk, LineReaders& readers) {
-        Context& self = *static_cast<Context*>(c);
-        std::vector<Record>& out = self.records[slot];
-        out.clear();
-        chunk.parsedTo = readWholeLines(
-            chunk.parsedFrom, chunk.tail, readers,
-            [&](std::int64_t length, const double f[fieldsPerLine], int numbers) {
-                out.push_back(self.make(length, f, numbers));
-            },
-            self.most);
+    } context{recorder, {}, recordsPerChunk(chunkSize)};
+    class Worker final : public ChunkQueue::Parser {
+    public:
+        explicit Worker(Context& context)
+            : recorder_(context.recorder), records_(context.records.data()), most_(context.most) {}
+        const char* parse(std::size_t slot, const char* from, const char* to) override {
+            SlotRecords& out = records_[slot];
+            if (!out.at) out.at.reset(new Record[most_]);
+            Record* const at = out.at.get();
+            std::size_t n = 0, k = 0;
+            const char* const stop = readWholeLines(
+                from, to, readers_,
+                [&](std::int64_t length, const double f[fieldsPerLine], int numbers) {
+                    recorder_.line(k, static_cast<std::uint32_t>(length), f, numbers);
+                    if (++k == Recorder::batch) {
+                        recorder_.records(k, at + n);
+                        n += k;
+                        k = 0;
+                    }
+                },
+                most_);
+            if (k > 0) recorder_.records(k, at + n);
+            out.count = n + k;
+            return stop;
+        }
+
+    private:
+        Recorder recorder_;
+        SlotRecords* const records_;
+        const std::size_t most_;
+        LineReaders readers_;
+    };
+    const ChunkQueue::MakeParser makeParser = [](void* c) -> std::unique_ptr<ChunkQueue::Parser> {
+        return std::unique_ptr<ChunkQueue::Parser>(new Worker(*static_cast<Context*>(c)));
     };
     context.records.resize(ChunkQueue::slotsFor(workers));
-    ChunkQueue queue(fd, fileName, byteLimit, workers, chunkSize, parse, &context);
+    ChunkQueue queue(fd, fileName, byteLimit, workers, chunkSize, makeParser, &context);
 
     LinePieces pieces;
     bool inLine = false;
     std::int64_t lineLength = 0;
     double fields[fieldsPerLine];
     LineReaders readers;  // for the lines of a chunk that its worker left
-    auto onLine = [&](std::int64_t length, const double f[fieldsPerLine], int numbers) {
-        const Record r = makeRecord(length, f, numbers);
-        onRecords(&r, std::size_t{1});
-    };
     std::size_t slot = 0;
     while (const ChunkQueue::Chunk* chunk = queue.next(slot)) {
-        const char* const begin = chunk->data();
-        const char* const end = begin + chunk->size;
-        if (!chunk->parsedFrom) {
+        const char* const head = chunk->head.data();
+        const std::size_t headSize = chunk->head.size();
+        if (!chunk->anyLineFeed) {
             // No line feed in the whole chunk: the open line goes on.
-            if (chunk->size == 0) continue;
+            if (headSize == 0) continue;
             if (!inLine) pieces.start();
-            pieces.append(begin, end);
-            lineLength += end - begin;
+            pieces.append(head, head + headSize);
+            lineLength += static_cast<std::int64_t>(headSize);
             inLine = true;
             continue;
         }
         // The line that ends at the chunk's first line feed.
         if (!inLine) pieces.start();
-        const char* const firstFeed = chunk->parsedFrom - 1;
-        pieces.append(begin, firstFeed);
-        lineLength += firstFeed - begin;
+        pieces.append(head, head + headSize);
+        lineLength += static_cast<std::int64_t>(headSize);
         const int numbers = pieces.finish(fields);
         onLine(lineLength, fields, numbers);
         inLine = false;
         lineLength = 0;
-        onRecords(context.records[slot].data(), context.records[slot].size());
-        for (const char* p = chunk->parsedTo; p < chunk->tail;) p = readWholeLines(p, chunk->tail, readers, onLine);
-        if (chunk->tail < end) {
+        const SlotRecords& records = context.records[slot];
+        onRecords(static_cast<const Record*>(records.at.get()), records.count);
+        for (const char* p = chunk->restBegin(); p < chunk->restEnd();) {
+            p = readWholeLines(p, chunk->restEnd(), readers, onLine);
+        }
+        if (!chunk->tail.empty()) {
             pieces.start();
-            pieces.append(chunk->tail, end);
-            lineLength = end - chunk->tail;
+            pieces.append(chunk->tail.data(), chunk->tail.data() + chunk->tail.size());
+            lineLength = static_cast<std::int64_t>(chunk->tail.size());
             inLine = true;
         }
     }

@@ -1,6 +1,7 @@
 // The progress line of a reading pass on standard output.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -17,6 +18,20 @@ public:
     void lineRead(std::int64_t lineLength) {
         current_ += lineLength + 1;
         if (current_ >= nextShown_) advance();
+    }
+    // lineRead(lengthOf(k)) for k from 0 to n - 1, the count kept in a
+    // register between lines.
+    template <class LengthOf>
+    void linesRead(std::size_t n, LengthOf&& lengthOf) {
+        std::int64_t current = current_;
+        for (std::size_t k = 0; k < n; ++k) {
+            current += static_cast<std::int64_t>(lengthOf(k)) + 1;
+            if (current >= nextShown_) {
+                current_ = current;
+                advance();
+            }
+        }
+        current_ = current;
     }
 
 private:

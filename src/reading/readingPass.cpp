@@ -1,5 +1,6 @@
 #include "reading/readingPass.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "binning/rangeFinding.h"
@@ -53,50 +54,69 @@ struct LineTally {
     }
 };
 
+// What a worker's record of a line keeps besides the plan, in its 32-bit
+// tag: the line's length (below largestChunk) and two flags.
+namespace lineTag {
+constexpr std::uint32_t shortLine = std::uint32_t{1} << 31;  // fewer than six numbers
+constexpr std::uint32_t notFinite = std::uint32_t{1} << 30;  // a step that is not finite (stage 1)
+constexpr std::uint32_t length = notFinite - 1;
+static_assert(largestChunk <= length, "a line of a chunk has a length that fits in the tag");
+
+inline std::uint32_t of(std::uint32_t length, int numbers) {
+    return length | (numbers < fieldsPerLine ? shortLine : 0);
+}
+}  // namespace lineTag
+
 // Stage 1's filing: a step widens the ranges of its bin.
 struct RangeFiling {
     static constexpr bool forwardWhenZero = false;
-    struct Record {
-        RangePlan plan;
-        std::int64_t length;
-        std::int8_t numbers;
-        bool finite;
-    };
+    using Record = RangeRecord;
     static FilingCounts fileBatch(BinSet& forward, BinSet& reverse, const FiledStep* steps, std::size_t n,
                                   OpenTraversal&) {
         return widenRanges(forward, reverse, steps, n);
     }
     static Record record(const BinSetView& forward, const BinSetView& reverse, const FiledStep& s,
-                         std::int64_t length, int numbers) {
-        const RangePlan plan = planRange(forward, reverse, s);
-        return Record{plan, length, static_cast<std::int8_t>(numbers), rangeStepIsFinite(s, plan)};
+                         std::uint32_t tag) {
+        bool finite;
+        Record r = rangeRecordOf(forward, reverse, s, tag, finite);
+        if (!finite) r.tag |= lineTag::notFinite;
+        return r;
     }
-    static void prefetch(const Record&) {}
-    static void apply(const Record& r, FilingCounts& counts, OpenTraversal&) {
-        applyRange(r.plan, r.finite, 0, counts);
+    static void records(const BinSetView& forward, const BinSetView& reverse, const FiledStep* steps,
+                        const std::uint32_t* tags, std::size_t n, Record* out) {
+        rangeRecordsOf(forward, reverse, steps, tags, n, lineTag::notFinite, out);
+    }
+    static void apply(const Record& r, PositionBin* const* bins, FilingCounts& counts, OpenTraversal&) {
+        applyRangeRecord(r, bins, counts);
+    }
+    static void apply(const Record* r, std::size_t n, PositionBin* const* bins, FilingCounts& counts,
+                      OpenTraversal&) {
+        for (std::size_t k = 0; k < n; ++k) applyRangeRecord(r[k], bins, counts);
     }
 };
 
 // The counting passes' filing: a step is counted into the histograms of its bin.
 struct CountFiling {
     static constexpr bool forwardWhenZero = true;
-    struct Record {
-        CountPlan plan;
-        double work;
-        std::int64_t length;
-        std::int8_t numbers;
-    };
+    using Record = CountRecord;
     static FilingCounts fileBatch(BinSet& forward, BinSet& reverse, const FiledStep* steps, std::size_t n,
                                   OpenTraversal& open) {
         return countSteps(forward, reverse, steps, n, open);
     }
     static Record record(const BinSetView& forward, const BinSetView& reverse, const FiledStep& s,
-                         std::int64_t length, int numbers) {
-        return Record{planCount(forward, reverse, s), s.work, length, static_cast<std::int8_t>(numbers)};
+                         std::uint32_t tag) {
+        return countRecordOf(forward, reverse, s, tag);
     }
-    static void prefetch(const Record& r) { prefetchEntries(r.plan); }
-    static void apply(const Record& r, FilingCounts& counts, OpenTraversal& open) {
-        applyCount(r.plan, r.work, open, counts);
+    static void records(const BinSetView& forward, const BinSetView& reverse, const FiledStep* steps,
+                        const std::uint32_t* tags, std::size_t n, Record* out) {
+        countRecordsOf(forward, reverse, steps, tags, n, out);
+    }
+    static void apply(const Record& r, PositionBin* const* bins, FilingCounts& counts, OpenTraversal& open) {
+        applyCountRecord(r, bins, open, counts);
+    }
+    static void apply(const Record* r, std::size_t n, PositionBin* const* bins, FilingCounts& counts,
+                      OpenTraversal& open) {
+        applyCountRecords(r, n, bins, open, counts);
     }
 };
 
@@ -128,6 +148,25 @@ void fileOnOneThread(BinSet& forward, BinSet& reverse, const StepDirection& dire
     fileBatch();
 }
 
+// What a worker turns its lines into: steps and their tags, a batch at a
+// time, planned from the worker's own copy of the views and the direction.
+template <class Filing>
+struct Recorder {
+    static constexpr std::size_t batch = 64;  // the steps and their plans stay in the first-level cache
+    BinSetView forward, reverse;
+    StepDirection direction;
+    FiledStep steps[batch];
+    std::uint32_t tags[batch];
+
+    void line(std::size_t k, std::uint32_t length, const double fields[fieldsPerLine], int numbers) {
+        steps[k] = direction.stepOf(fields);
+        tags[k] = lineTag::of(length, numbers);
+    }
+    void records(std::size_t n, typename Filing::Record* out) const {
+        Filing::records(forward, reverse, steps, tags, n, out);
+    }
+};
+
 // The pass on worker threads: they read chunks of the file, turn the lines
 // into steps and plan their filing, which only reads the bins; the calling
 // thread applies the plans in the order of the lines.
@@ -136,31 +175,51 @@ void fileOnThreads(BinSet& forward, BinSet& reverse, const StepDirection& direct
                    unsigned workers, int fd, std::int64_t size, LineTally& tally, FilingCounts& filed,
                    OpenTraversal& traversal) {
     using Record = typename Filing::Record;
-    // The workers plan from copies of the bins' geometry and layouts.
-    const BinSetView forwardView = viewOf(forward), reverseView = viewOf(reverse);
-    const auto makeRecord = [&forwardView, &reverseView, &direction](std::int64_t length, const double fields[fieldsPerLine],
-                                                             int numbers) {
-        return Filing::record(forwardView, reverseView, direction.stepOf(fields), length, numbers);
-    };
-    const std::size_t chunkSize = options.chunkSize > 0 ? options.chunkSize : chunkSizeFor(size, workers);
+    // The workers plan from copies of the bins' geometry and layouts, and
+    // name a bin by its place in the table.
+    const std::vector<PositionBin*> table = binTableOf(forward, reverse);
+    PositionBin* const* const bins = table.data();
+    const BinSetView forwardView = viewOf(forward, 0);
+    const BinSetView reverseView = viewOf(reverse, static_cast<std::int32_t>(forward.bins.size()));
+    const Recorder<Filing> recorder{forwardView, reverseView, direction, {}, {}};
+    std::size_t chunkSize = options.chunkSize > 0 ? options.chunkSize : chunkSizeFor(size, workers);
+    if (chunkSize > largestChunk) chunkSize = largestChunk;
     PassCounts& counts = tally.counts;
-    scanLinesOnThreads<Record>(fd, options.path, size, workers, chunkSize, makeRecord,
-                               [&](const Record* records, std::size_t n) {
-                                   // The entries of the steps a little ahead are fetched
-                                   // into the cache while the earlier ones are counted.
-                                   constexpr std::size_t ahead = 16;
-                                   for (std::size_t k = 0; k < n && k < ahead; ++k) Filing::prefetch(records[k]);
-                                   for (std::size_t k = 0; k < n; ++k) {
-                                       if (k + ahead < n) Filing::prefetch(records[k + ahead]);
-                                       const Record& r = records[k];
-                                       tally.line(r.length, r.numbers);
-                                       const std::int64_t before = filed.notFinite;
-                                       Filing::apply(r, filed, traversal);
-                                       if (filed.notFinite > before && before == 0) {
-                                           counts.firstNotFiniteLine = counts.lines;
-                                       }
-                                   }
-                               });
+    ProgressLine& progress = tally.progress;
+    // The line numbers of the first short line and the first step that is
+    // not finite, and their counts, as the serial pass keeps them.
+    const auto noteFlags = [&](std::uint32_t tag, std::int64_t line) {
+        if ((tag & lineTag::shortLine) && counts.shortLines++ == 0) counts.firstShortLine = line;
+        if ((tag & lineTag::notFinite) && filed.notFinite++ == 0) counts.firstNotFiniteLine = line;
+    };
+    const auto onRecords = [&](const Record* records, std::size_t n) {
+        // A block at a time: first the lines, their lengths and flags, in
+        // order (which brings the records, written on another core, into
+        // this core's cache), then the steps, in order.
+        constexpr std::size_t block = 256;
+        for (std::size_t from = 0; from < n; from += block) {
+            const Record* const r = records + from;
+            const std::size_t m = std::min(block, n - from);
+            std::int64_t line = counts.lines;
+            progress.linesRead(m, [&](std::size_t k) {
+                __builtin_prefetch(reinterpret_cast<const char*>(r + k) + 2048);
+                const std::uint32_t tag = r[k].tag;
+                ++line;
+                if (tag & (lineTag::shortLine | lineTag::notFinite)) noteFlags(tag, line);
+                return tag & lineTag::length;
+            });
+            counts.lines = line;
+            Filing::apply(r, m, bins, filed, traversal);
+        }
+    };
+    // A line the calling thread reads itself, of any length.
+    const auto onLine = [&](std::int64_t length, const double fields[fieldsPerLine], int numbers) {
+        tally.line(length, numbers);
+        const Record r = Filing::record(forwardView, reverseView, direction.stepOf(fields), 0);
+        if (r.tag & lineTag::notFinite) noteFlags(lineTag::notFinite, counts.lines);
+        Filing::apply(r, bins, filed, traversal);
+    };
+    scanLinesOnThreads<Record>(fd, options.path, size, workers, chunkSize, recorder, onRecords, onLine);
 }
 
 // One pass: every line becomes a step filed as Filing files it.
@@ -181,7 +240,10 @@ PassCounts readingPass(BinSet& forward, BinSet& reverse, std::int32_t stage, con
     FilingCounts filed;
     OpenTraversal traversal;
     const unsigned threads = passThreads(options.threads);
-    if (threads <= 1) {
+    // A record names a bin by a 32-bit place in the table of both sets.
+    const bool tableFits = forward.bins.size() + reverse.bins.size() <=
+                           static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+    if (threads <= 1 || !tableFits) {
         fileOnOneThread<Filing>(forward, reverse, direction, options, file.fd(), read.size, tally, filed, traversal);
     } else {
         fileOnThreads<Filing>(forward, reverse, direction, options, threads, file.fd(), read.size, tally, filed,
