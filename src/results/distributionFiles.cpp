@@ -50,10 +50,10 @@ using RowOf = void (*)(RowText&, const Histogram&, const Histogram&, std::size_t
 // One file per position bin into `directory`; names and loop bounds come
 // from the forward set, whose bins match the reverse set's one for one.
 void writeDistributions(ResultSet& results, const char* directory, const char* header, const BinSet& forward,
-                        const BinSet& reverse, HistogramOf histogram, RowOf row) {
-    results.prepareDirectory(directory);
+                        const BinSet& reverse, HistogramOf histogram, RowOf row, BinShare share) {
+    if (share.step == 1) results.prepareDirectory(directory);
     const std::vector<std::string> names = binFileNames(forward);
-    for (std::size_t i = 0; i < forward.bins.size(); ++i) {
+    for (std::size_t i = share.first; i < forward.bins.size(); i += share.step) {
         ResultFile file(results, std::string(directory) + "/" + names[i]);
         file.row(header);
         RowText text(file.text());
@@ -76,16 +76,16 @@ bool isBinFileName(const char* name) {
 
 }  // namespace
 
-void writeVelocityDistributions(ResultSet& results, const BinSet& forward, const BinSet& reverse) {
+void writeVelocityDistributions(ResultSet& results, const BinSet& forward, const BinSet& reverse, BinShare share) {
     writeDistributions(
         results, velocityDirectory, velocityHeader, forward, reverse,
-        [](const PositionBin& b) -> const Histogram& { return b.velocity; }, velocityRow);
+        [](const PositionBin& b) -> const Histogram& { return b.velocity; }, velocityRow, share);
 }
 
-void writeWorkDistributions(ResultSet& results, const BinSet& forward, const BinSet& reverse) {
+void writeWorkDistributions(ResultSet& results, const BinSet& forward, const BinSet& reverse, BinShare share) {
     writeDistributions(
         results, workDirectory, workHeader, forward, reverse,
-        [](const PositionBin& b) -> const Histogram& { return b.work; }, workRow);
+        [](const PositionBin& b) -> const Histogram& { return b.work; }, workRow, share);
 }
 
 std::size_t countOtherBinFiles(const std::string& directoryPath, const std::vector<std::string>& names) {

@@ -14,14 +14,22 @@ namespace pulldist {
 constexpr const char* velocityDirectory = "velocity_distributions";
 constexpr const char* workDirectory = "work_distributions";
 
+// The bins a writer takes: first, first + step, first + 2 step, ..., so that
+// several threads can share the files of one directory. The whole set
+// (step 1) also prepares the directory; a share leaves that to its caller.
+struct BinShare {
+    std::size_t first = 0;
+    std::size_t step = 1;
+};
+
 // velocity_distributions/Bin_<start>_to_<end>_Angstrom.txt for every bin:
 // midpoint velocity, mean scaled work and count of each entry, forward then
 // reverse; each file to its temporary in `results`.
-void writeVelocityDistributions(ResultSet& results, const BinSet& forward, const BinSet& reverse);
+void writeVelocityDistributions(ResultSet& results, const BinSet& forward, const BinSet& reverse, BinShare share = {});
 
 // work_distributions/Bin_<start>_to_<end>_Angstrom.txt for every bin:
 // midpoint scaled work and count of each entry, forward then reverse.
-void writeWorkDistributions(ResultSet& results, const BinSet& forward, const BinSet& reverse);
+void writeWorkDistributions(ResultSet& results, const BinSet& forward, const BinSet& reverse, BinShare share = {});
 
 // How many Bin_..._Angstrom.txt files in `directoryPath` are not among
 // `names`: left by a run with other bins.

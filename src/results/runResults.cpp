@@ -5,6 +5,7 @@
 #include <csignal>
 #include <exception>
 #include <thread>
+#include <vector>
 
 #include "results/distributionFiles.h"
 #include "results/pmfErrorsFile.h"
@@ -14,31 +15,42 @@ namespace pulldist {
 
 void writeRunResults(ResultSet& results, const BinSet& forward, const BinSet& reverse, double kT) {
     results.expect(2 * forward.bins.size() + 3);
-    // The two directories do not wait for each other, and the number text of
-    // one overlaps the file system work of the other. The thread leaves the
-    // stop signals to this one, whose handler removes the temporaries of both.
-    std::exception_ptr failure;
-    std::thread velocity([&] {
-        sigset_t all;
-        sigfillset(&all);
-        pthread_sigmask(SIG_BLOCK, &all, nullptr);
-        try {
-            writeVelocityDistributions(results, forward, reverse);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
+    results.prepareDirectory(velocityDirectory);
+    results.prepareDirectory(workDirectory);
+    // Four writers, two to a directory: the number text of some overlaps the
+    // file system work of the others. The threads leave the stop signals to
+    // this one, whose handler removes the temporaries of all.
+    constexpr std::size_t halves = 2;
+    std::vector<std::exception_ptr> failures(3);
+    std::vector<std::thread> writers;
+    auto start = [&](std::size_t k, auto write) {
+        writers.emplace_back([&, k, write] {
+            sigset_t all;
+            sigfillset(&all);
+            pthread_sigmask(SIG_BLOCK, &all, nullptr);
+            try {
+                write();
+            } catch (...) {
+                failures[k] = std::current_exception();
+            }
+        });
+    };
     try {
-        writeWorkDistributions(results, forward, reverse);
+        start(0, [&] { writeVelocityDistributions(results, forward, reverse, {0, halves}); });
+        start(1, [&] { writeVelocityDistributions(results, forward, reverse, {1, halves}); });
+        start(2, [&] { writeWorkDistributions(results, forward, reverse, {0, halves}); });
+        writeWorkDistributions(results, forward, reverse, {1, halves});
         writePmfSummary(results, forward, reverse);
         writePmfErrors(results, forward, reverse);
         if (kT > 0) writeDiffusionProfile(results, forward, reverse, kT);
     } catch (...) {
-        velocity.join();
+        for (std::thread& w : writers) w.join();
         throw;
     }
-    velocity.join();
-    if (failure) std::rethrow_exception(failure);
+    for (std::thread& w : writers) w.join();
+    for (const std::exception_ptr& f : failures) {
+        if (f) std::rethrow_exception(f);
+    }
 }
 
 }  // namespace pulldist
