@@ -1,5 +1,6 @@
 #include "common/stopSignals.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -43,6 +44,12 @@ StopSignalsHeld::StopSignalsHeld() {
 
 StopSignalsHeld::~StopSignalsHeld() {
     ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+void leaveSignalsToTheMainThread() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
 }
 
 void noteResultsInPlace() {

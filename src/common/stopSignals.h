@@ -24,6 +24,10 @@ private:
 // signal handler, so it may only use async-signal-safe calls.
 using StopCleanup = void (*)();
 
+// For a worker thread: every signal blocked, so that the stop signals reach
+// the main thread, whose handler and held sections expect them there.
+void leaveSignalsToTheMainThread();
+
 // Installs the handlers of the stop signals: the cleanup, a message on
 // standard error and exit status 128 + the signal number.
 void installStopHandlers(StopCleanup cleanup);

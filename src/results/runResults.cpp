@@ -1,12 +1,10 @@
 #include "results/runResults.h"
 
-#include <pthread.h>
-
-#include <csignal>
 #include <exception>
 #include <thread>
 #include <vector>
 
+#include "common/stopSignals.h"
 #include "results/distributionFiles.h"
 #include "results/pmfErrorsFile.h"
 #include "results/pmfSummary.h"
@@ -25,9 +23,7 @@ void writeRunResults(ResultSet& results, const BinSet& forward, const BinSet& re
     std::vector<std::thread> writers;
     auto start = [&](std::size_t k, auto write) {
         writers.emplace_back([&, k, write] {
-            sigset_t all;
-            sigfillset(&all);
-            pthread_sigmask(SIG_BLOCK, &all, nullptr);
+            leaveSignalsToTheMainThread();
             try {
                 write();
             } catch (...) {
