@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
 
+#include "bitsOf.h"
+#include "fullPrecisionNumbers.h"
 #include "reading/lineFields.h"
 
 namespace {
@@ -87,6 +90,25 @@ TEST(PlainLineParser, TwoLinesAtOnceGiveWhatEachGivesAlone) {
         ASSERT_EQ((both & 2) != 0, pulldist::parsePlainLine(b.begin(), b.end(), alone)) << lines[1];
         if (both & 2) {
             ASSERT_EQ(std::memcmp(second, alone, sizeof alone), 0) << lines[1];
+        }
+    }
+}
+
+// The full-precision forms are converted where their digits are read, with
+// the 128-bit product for mantissas beyond 2^53: every field must be
+// strtod's to the bit.
+TEST(PlainLineParser, FullPrecisionFormsAgreeWithStrtod) {
+    const std::uint64_t seed = 19;
+    std::mt19937_64 rng(seed);
+    for (int i = 0; i < 50000; ++i) {
+        std::string words[6], line;
+        for (int k = 0; k < 6; ++k) line += (words[k] = testing_support::fullPrecisionNumber(rng)) + " ";
+        const PaddedLine padded(line);
+        double fields[6];
+        ASSERT_TRUE(pulldist::parsePlainLine(padded.begin(), padded.end(), fields)) << line;
+        for (int k = 0; k < 6; ++k) {
+            ASSERT_TRUE(testing_support::sameBits(fields[k], std::strtod(words[k].c_str(), nullptr)))
+                << "seed " << seed << ": " << words[k];
         }
     }
 }

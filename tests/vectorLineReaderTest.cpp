@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
 
+#include "bitsOf.h"
+#include "fullPrecisionNumbers.h"
 #include "reading/lineFields.h"
 
 namespace {
@@ -89,6 +92,12 @@ TEST_F(VectorLines, ReadsTheCommonFormAndLeavesEveryOtherForm) {
         "19.29409612 19.29589523 -1.102287001 17.29409612 17.29403211 1.102287001\n",  // %.10g
         "1e5 -2E-3 3e+22 4 5 6\n",                                      // integers with exponents
         "1.5\t\t2.5\t3.5\t4.5\t5.5\t6.5\r\n",                          // tabs and CR LF
+        // Sixteen to nineteen digits: %.17g, Python's repr, %.18e, integers.
+        "19.294096332667234 19.2958948106792 -1.1022870849544226 17.29 -0.77686911493174082 1.5\n",
+        "12345678.12345678 1234567890123456 -9007199254740993 900719925.47409925 18446744073.70955161 0.1\n",
+        "2.718281828459045091e+00 -1.234567890123456789e-05 3.0000000000000000e+01 0 0 1.5\n",
+        "1.7976931348623157e108 2.2250738585072014e-101 4.9406564584124654e-100 -0.0000000000000000 1 2\n",
+        "1234567890123456789 0.30000000000000004 0.100000000000000005 1 2 3\n",
     };
     for (const std::string& line : readable) {
         const LineRun run = readRun(line);
@@ -103,8 +112,11 @@ TEST_F(VectorLines, ReadsTheCommonFormAndLeavesEveryOtherForm) {
         "1.5 2.5 3.5 4.5 1.5-2.5 6.5\n",                                // a sign inside a word
         "1.5 2.5 3.5 4.5 5.5 --6.5\n",                                  // two signs
         std::string("1.5 2.5 3.5 4.5 5.5\0 6.5\n", 24),                 // a NUL byte ends the line for strtod
-        "12345678.12345678 2.5 3.5 4.5 5.5 6.5\n",                      // sixteen digits
-        "1234567890123456 2.5 3.5 4.5 5.5 6.5\n",                       // an integer of sixteen digits
+        "12345678.123456789012 2.5 3.5 4.5 5.5 6.5\n",                  // twenty digits
+        "12345678901234567890 2.5 3.5 4.5 5.5 6.5\n",                   // an integer of twenty digits
+        "123456789012.12345 2.5 3.5 4.5 5.5 6.5\n",                     // sixteen digits, the dot among the last eight
+        "1.2345678901234567e137 2.5 3.5 4.5 5.5 6.5\n",                 // beyond 10^120 once the digits count
+        "1.2345678901234567e-105 2.5 3.5 4.5 5.5 6.5\n",                // below 10^-120 once the digits count
         "1.5 2.5 3.5 4.5 5.5 +-6.5\n",                                  // two signs
         "1.5 2.5 3.5 4.5 5.5 .\n",                                      // a dot alone
         "1.5 2.5 3.5 4.5 5.5 -\n",                                      // a sign alone
@@ -143,8 +155,8 @@ TEST_F(VectorLines, ARunEndsAtTheFirstOtherLineOrAtTheLimit) {
 // leaves the other shapes alone.
 TEST_F(VectorLines, ARefusedShapeIsRefusedAgainAndOthersAreStillRead) {
     pulldist::LineShapes shapes;
-    const std::string refused = "19.29409612345678 1.5 2.5 3.5 4.5 5.5\n";  // sixteen digits
-    const std::string sameShape = "27.00000112345678 8.5 9.5 1.5 2.5 3.5\n";
+    const std::string refused = "19.294096123456789012 1.5 2.5 3.5 4.5 5.5\n";  // twenty digits
+    const std::string sameShape = "27.000001123456789012 8.5 9.5 1.5 2.5 3.5\n";
     const std::string readable = "19.294096 19.295895 -1.102287 17.294096 17.294032 1.102287\n";
     for (int round = 0; round < 2; ++round) {
         EXPECT_EQ(readRun(refused, 1, shapes).lines, 0u);
@@ -176,7 +188,7 @@ TEST_F(VectorLines, ALineOfAKnownShapeIsCheckedAndConvertedAfresh) {
 }
 
 // Random lines of six words close to the common form: whole and fraction
-// parts of zero to sixteen digits, signs, exponents of zero to four digits,
+// parts of zero to twenty digits, signs, exponents of zero to four digits,
 // blanks, and now and then a character that does not belong. Every line the vector reader reads must agree with
 // the line parser, and most lines must be of the readable form.
 TEST_F(VectorLines, RandomLinesAgreeWithTheLineParser) {
@@ -192,8 +204,8 @@ TEST_F(VectorLines, RandomLinesAgreeWithTheLineParser) {
             line += std::string(rng() % 8 == 0 ? 2 : 1, ' ');
             if (rng() % 3 == 0) line += "-+"[rng() % 4 == 0];
             const bool usual = rng() % 4 != 0;
-            const int whole = usual ? 1 + static_cast<int>(rng() % 3) : static_cast<int>(rng() % 17);
-            const int fraction = usual ? 6 + static_cast<int>(rng() % 4) : static_cast<int>(rng() % 17);
+            const int whole = usual ? 1 + static_cast<int>(rng() % 3) : static_cast<int>(rng() % 21);
+            const int fraction = usual ? 6 + static_cast<int>(rng() % 13) : static_cast<int>(rng() % 21);
             for (int d = 0; d < whole; ++d) line += static_cast<char>('0' + rng() % 10);
             if (rng() % 50 != 0) line += '.';
             for (int d = 0; d < fraction; ++d) line += static_cast<char>('0' + rng() % 10);
@@ -216,6 +228,34 @@ TEST_F(VectorLines, RandomLinesAgreeWithTheLineParser) {
         }
     }
     EXPECT_GT(read, static_cast<std::size_t>(lines / 10));
+}
+
+// Lines of full-precision numbers, of shapes seen before and new: most are
+// read, and every field is strtod's to the bit.
+TEST_F(VectorLines, FullPrecisionLinesAgreeWithStrtod) {
+    const std::uint64_t seed = 23;
+    std::mt19937_64 rng(seed);
+    pulldist::LineShapes shapes;
+    std::size_t read = 0;
+    const int lines = 50000;
+    for (int i = 0; i < lines; ++i) {
+        std::string words[6], line;
+        // Four full-precision words and two short ones, so that most lines
+        // fit the 128 bytes of the vector reader.
+        for (int k = 0; k < 6; ++k) {
+            words[k] = rng() % 3 == 0 ? std::to_string(static_cast<int>(rng() % 2000) - 1000) + ".25"
+                                      : testing_support::fullPrecisionNumber(rng);
+            line += words[k] + (k < 5 ? " " : "\n");
+        }
+        const LineRun run = readRun(line, 1, shapes);
+        if (run.lines == 0) continue;
+        ++read;
+        for (int k = 0; k < 6; ++k) {
+            ASSERT_TRUE(testing_support::sameBits(run.fields[0][k], std::strtod(words[k].c_str(), nullptr)))
+                << "seed " << seed << ": " << words[k] << " in " << line;
+        }
+    }
+    EXPECT_GT(read, static_cast<std::size_t>(lines / 2));
 }
 
 }  // namespace

@@ -31,9 +31,18 @@ inline bool isHexDigit(char c) {
 inline constexpr std::uint64_t powersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// The number that eight digit values (0 to 9, the most significant in the
+// lowest byte) stand for, combined in pairs, fours and eights.
+__attribute__((always_inline)) inline std::uint64_t eightDigitValues(std::uint64_t v) {
+    v = v * 10 + (v >> 8);
+    return (((v & 0x000000FF000000FFULL) * 0x000F424000000064ULL) +
+            (((v >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL)) >>
+           32;
+}
+
 // Eight characters at a time: how many of them, from the first, are digits,
 // and their value. The first character sits in the lowest byte.
-inline void eightAtATime(const char* p, int& count, std::uint64_t& value) {
+__attribute__((always_inline)) inline void eightAtATime(const char* p, int& count, std::uint64_t& value) {
     std::uint64_t chunk;
     std::memcpy(&chunk, p, sizeof chunk);
     const std::uint64_t t = chunk ^ 0x3030303030303030ULL;  // digits become 0 to 9
@@ -43,19 +52,25 @@ inline void eightAtATime(const char* p, int& count, std::uint64_t& value) {
         value = 0;
         return;
     }
-    // The digits moved to the top bytes, zeros below them, then combined in
-    // pairs, fours and eights.
-    std::uint64_t v = t << (8 * (8 - count));
-    v = v * 10 + (v >> 8);
-    v = (((v & 0x000000FF000000FFULL) * 0x000F424000000064ULL) +
-         (((v >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL)) >>
-        32;
-    value = v;
+    // The digits moved to the top bytes, zeros below them.
+    value = eightDigitValues(t << (8 * (8 - count)));
+}
+
+// The value of the eight digits at p, known to be digits.
+__attribute__((always_inline)) inline std::uint64_t eightDigits(const char* p) {
+    std::uint64_t chunk;
+    std::memcpy(&chunk, p, sizeof chunk);
+    return eightDigitValues(chunk ^ 0x3030303030303030ULL);
 }
 inline constexpr bool wordAtATime = true;
 #else
 inline void eightAtATime(const char*, int& count, std::uint64_t& value) {
     count = 0, value = 0;
+}
+inline std::uint64_t eightDigits(const char* p) {
+    std::uint64_t value = 0;
+    for (int k = 0; k < 8; ++k) value = value * 10 + static_cast<unsigned>(p[k] - '0');
+    return value;
 }
 inline constexpr bool wordAtATime = false;
 #endif

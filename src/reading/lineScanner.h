@@ -9,15 +9,20 @@
 //   vector reader             runs of lines up to 128 bytes whose first six     vectorLineReader.h
 //                             words are: optional '-' or '+', 1-15 digits with
 //                             or without a '.' among them, optional exponent
-//                             of 1-3 digits, |power of ten| <= 22; words
-//                             separated by any white space. Refused shapes
-//                             are remembered; after a refusal it rests for
-//                             1, 2, 4 ... 64 lines
+//                             of 1-3 digits, |power of ten| <= 22; or 16-19
+//                             digits, the last eight without the '.', and
+//                             |power of ten| <= 120 (by fast_float's 128-bit
+//                             product where no exact operation gives it);
+//                             words separated by any white space. Refused
+//                             shapes are remembered; after a refusal it rests
+//                             for 1, 2, 4 ... 64 lines
 //   plain-line parser         whole lines whose first six words are decimals:   plainLineParser.h
 //                             optional sign, digits with or without '.',
 //                             optional exponent; up to 8 whole and 7 fraction
 //                             digits with a 3-digit exponent by one exactly
-//                             rounded operation, any other by fast_float
+//                             rounded operation, up to 8 whole digits and 19
+//                             in all by it or fast_float's 128-bit product,
+//                             any other by fast_float's whole conversion
 //   number parser, decimals   one decimal of any length: fast_float            numberParser.h
 //   number parser, others     hexadecimal, inf, nan(...): strtod itself         numberParser.h
 //   line pieces               a line that straddles two blocks or chunks, of    linePieces.h

@@ -45,11 +45,100 @@ __attribute__((noinline)) const char* longerNumber(const char* s, const char* en
     return r.ptr;
 }
 
+// The field with its sign, the sign bit set without a branch; -0 stays -0.
+inline void storeSigned(double magnitude, bool negative, double& field) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    bits |= static_cast<std::uint64_t>(negative) << 63;
+    std::memcpy(&field, &bits, sizeof bits);
+}
+
+// 10^0 to 10^19: every power of ten below 2^64.
+inline constexpr std::uint64_t powersOfTenTo19[20] = {1ULL,
+                                                      10ULL,
+                                                      100ULL,
+                                                      1000ULL,
+                                                      10000ULL,
+                                                      100000ULL,
+                                                      1000000ULL,
+                                                      10000000ULL,
+                                                      100000000ULL,
+                                                      1000000000ULL,
+                                                      10000000000ULL,
+                                                      100000000000ULL,
+                                                      1000000000000ULL,
+                                                      10000000000000ULL,
+                                                      100000000000000ULL,
+                                                      1000000000000000ULL,
+                                                      10000000000000000ULL,
+                                                      100000000000000000ULL,
+                                                      1000000000000000000ULL,
+                                                      10000000000000000000ULL};
+
+// The magnitude of a decimal whose fraction has eight digits or more and
+// whose digits, whole and fraction together, number at most 19: the
+// full-precision forms that numpy, Python and printf's %.17g write. Its
+// mantissa fits 64 bits, so it is converted here, where its digits were
+// just read, rather than scanned again from the start: one exact operation
+// when the mantissa and the power of ten are both exact doubles (Clinger),
+// otherwise fast_float's 128-bit product of Eisel and Lemire, which rounds
+// exactly. `fraction` holds the first fraction digit, and its first eight
+// (known to be digits) are worth firstEight. Returns where the number ends,
+// or nullptr for what it leaves to the general conversion: more than 19
+// digits, an unusual exponent, and the rare products too close to a halfway
+// point for 128 bits to decide.
+inline const char* fullPrecisionNumber(const char* fraction, std::uint64_t firstEight, std::uint64_t whole,
+                                       std::ptrdiff_t integerDigits, double& magnitude) {
+    int count;
+    std::uint64_t value;
+    eightAtATime(fraction + 8, count, value);
+    std::uint64_t digits = firstEight * powersOfTen[count] + value;
+    std::ptrdiff_t fractionDigits = 8 + count;
+    if (count == 8) {
+        eightAtATime(fraction + 16, count, value);
+        if (count > 3) return nullptr;
+        digits = digits * powersOfTen[count] + value;
+        fractionDigits += count;
+    }
+    if (integerDigits + fractionDigits > 19) return nullptr;
+    // Below 10^19 in all, so no step of this wraps.
+    const std::uint64_t mantissa = whole * powersOfTenTo19[fractionDigits] + digits;
+    const char* p = fraction + fractionDigits;
+    std::int64_t exponent = 0;
+    if ((*p | 0x20) == 'e' && (p[1] == '+' || p[1] == '-') && isDecimalDigit(p[2]) && isDecimalDigit(p[3]) &&
+        !isDecimalDigit(p[4])) {
+        // printf's and numpy's exponent: a sign and two digits.
+        exponent = (p[2] - '0') * 10 + (p[3] - '0');
+        exponent = p[1] == '-' ? -exponent : exponent;
+        p += 4;
+    } else if ((*p | 0x20) == 'e') {
+        const char* q = p + 1;
+        const bool negativeExponent = *q == '-';
+        if (*q == '+' || *q == '-') ++q;
+        const char* const exponentStart = q;
+        while (isDecimalDigit(*q) && q - exponentStart <= 3) exponent = exponent * 10 + (*q++ - '0');
+        if (q == exponentStart || q - exponentStart > 3) return nullptr;
+        exponent = negativeExponent ? -exponent : exponent;
+        p = q;
+    }
+    const std::int64_t power = exponent - fractionDigits;
+    if (mantissa <= (std::uint64_t{1} << 53) && power >= -22 && power <= 22) {
+        const double m = static_cast<double>(mantissa);
+        magnitude = power < 0 ? m / exactPowersOfTen[-power] : m * exactPowersOfTen[power];
+        return p;
+    }
+    const fast_float::adjusted_mantissa rounded =
+        fast_float::compute_float<fast_float::binary_format<double>>(power, mantissa);
+    if (rounded.power2 < 0) return nullptr;
+    fast_float::to_float(false, rounded, magnitude);
+    return p;
+}
+
 // One number of a plain line, read at p; returns where it ends, or nullptr
 // when the number is not in the plain form. The pointer travels in a
 // register: the line's six numbers form one chain of dependent loads, and
 // keeping that chain short is what makes a line cheap.
-inline const char* plainNumber(const char* p, const char* end, double& field) {
+__attribute__((always_inline)) inline const char* plainNumber(const char* p, const char* end, double& field) {
     if (!wordAtATime) return nullptr;
     // Numbers are separated by blanks; the line feed at `end` stops the loop.
     while (*p == ' ') ++p;
@@ -74,7 +163,12 @@ inline const char* plainNumber(const char* p, const char* end, double& field) {
         int count;
         std::uint64_t value;
         eightAtATime(p, count, value);
-        if (count == 8) return longerNumber(integerStart, end, negative, field);
+        if (count == 8) {
+            const char* q = fullPrecisionNumber(p, value, whole, integerDigits, magnitude);
+            if (!q) return longerNumber(integerStart, end, negative, field);
+            storeSigned(magnitude, negative, field);
+            return q;
+        }
         // At most 8 + 7 digits: the mantissa is an exact double.
         mantissa = mantissa * static_cast<std::int64_t>(powersOfTen[count]) + static_cast<std::int64_t>(value);
         p += count;
@@ -95,11 +189,7 @@ inline const char* plainNumber(const char* p, const char* end, double& field) {
         magnitude = static_cast<double>(mantissa);
     }
     // Whatever follows starts the next number, as it does for strtod.
-    // The sign bit set without a branch; -0 stays -0.
-    std::uint64_t bits;
-    std::memcpy(&bits, &magnitude, sizeof bits);
-    bits |= static_cast<std::uint64_t>(negative) << 63;
-    std::memcpy(&field, &bits, sizeof bits);
+    storeSigned(magnitude, negative, field);
     return p;
 }
 }  // namespace

@@ -1,5 +1,5 @@
 // The scalar fast path for a whole line of six decimals: short ones converted
-// with one exactly rounded operation, longer ones by fast_float.
+// with one exactly rounded operation, longer ones with fast_float's help.
 #pragma once
 
 namespace pulldist {
@@ -8,8 +8,11 @@ namespace pulldist {
 // sign, digits with or without a dot, optional exponent) separated from the
 // previous one by white space or by nothing at all. A decimal of at most 8
 // whole and 7 fraction digits with an exponent of at most 3 digits converts
-// with one exactly rounded operation; any other goes to fast_float, exactly
-// rounded as well. Returns false, leaving the line to parseNumber, for
+// with one exactly rounded operation; one of at most 8 whole digits, 8 or
+// more fraction digits and 19 digits in all (the full-precision forms) is
+// converted where its digits were read, by the same exact operation or
+// fast_float's 128-bit product; any other goes to fast_float's whole
+// conversion. All are exactly rounded. Returns false, leaving the line to parseNumber, for
 // anything else (hexadecimal, inf, nan, a missing number). The byte at
 // `end` must be readable and no digit (the line feed), and so must the 7
 // bytes after it, since digits are taken eight at a time.

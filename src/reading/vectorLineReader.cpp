@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include <fast_float/fast_float.h>
+
 #include "reading/decimalDigits.h"
 
 namespace pulldist {
@@ -52,6 +54,7 @@ constexpr DigitShuffles digitShuffles;
 struct LineLayout {
     const char* start;
     LineShapes::Shape::Words words;
+    bool wide;  // a word has more than fifteen digits: converted number by number
 };
 
 PULLDIST_INLINE std::uint64_t bitsOf(__m256i low, __m256i high) {
@@ -100,16 +103,19 @@ PULLDIST_INLINE bool isBlank(char c) {
 
 // The layout of the line at p, whose line feed is at `feed`, worked out byte
 // by byte, for a shape not seen before: false unless its first six words are
-// decimals of one to fifteen digits, an optional sign, whole digits, an
+// decimals of one to nineteen digits, an optional sign, whole digits, an
 // optional dot and fraction digits, then perhaps an exponent mark, a sign
 // and one to three digits. Fifteen digits keep the mantissa below 2^53 and
-// within the sixteen lanes of a register, the dot included.
+// within the sixteen lanes of a register, the dot included; nineteen keep
+// it below 2^64, with the last eight read apart.
 PULLDIST_INLINE bool layOutShape(const char* p, unsigned feed, LineShapes::Shape& shape) {
     unsigned at = 0;
     shape.exponents = false;
+    shape.wide = false;
     for (int k = 0; k < 6; ++k) {
         while (at < feed && isBlank(p[at])) ++at;
         if (at >= feed) return false;
+        const unsigned wordStart = at;
         const unsigned sign = p[at] == '-';
         at += sign | (p[at] == '+');
         const unsigned wholeStart = at;
@@ -122,13 +128,21 @@ PULLDIST_INLINE bool layOutShape(const char* p, unsigned feed, LineShapes::Shape
             while (isDecimalDigit(p[at])) ++at;
             fractionDigits = at - fractionStart;
         }
-        if (wholeDigits + fractionDigits < 1 || wholeDigits + fractionDigits > 15) return false;
+        if (wholeDigits + fractionDigits < 1 || wholeDigits + fractionDigits > 19) return false;
         // The digit lanes: an integer's digits stand right-aligned as they
         // are, with no dot to step over, as a fraction's digits do.
         const unsigned whole = dotted ? wholeDigits : 0;
         const unsigned fraction = dotted ? fractionDigits : wholeDigits;
-        shape.words.mantissaEnd[k] = static_cast<std::uint8_t>(at);
-        shape.words.digits[k] = static_cast<std::uint8_t>(fraction | whole << 4);
+        // Beyond fifteen digits the last eight are read apart, and must hold
+        // no dot; the register takes the rest (at most eleven digits and the dot).
+        const bool wideWord = wholeDigits + fractionDigits > 15;
+        if (wideWord && fraction < 8) return false;
+        const unsigned apart = wideWord ? 8 : 0;
+        shape.wide |= wideWord;
+        shape.words.lowEnd[k] = static_cast<std::uint8_t>(wideWord ? at : 0);
+        shape.words.start[k] = static_cast<std::uint8_t>(wordStart);
+        shape.words.mantissaEnd[k] = static_cast<std::uint8_t>(at - apart);
+        shape.words.digits[k] = static_cast<std::uint8_t>((fraction - apart) | whole << 4);
         shape.words.sign[k] = static_cast<std::uint8_t>(sign);
         shape.words.exponent[k] = static_cast<std::int8_t>(-static_cast<int>(fractionDigits));
         shape.fractionDigits[k] = static_cast<std::uint8_t>(fractionDigits);
@@ -195,7 +209,7 @@ PULLDIST_INLINE bool layOutLine(const char* p, const char* end, LineLayout& layo
     LineShapes::Shape& known =
         shapes.shapes[((key[0][0] ^ key[0][2] * 0x9E3779B97F4A7C15ULL ^ key[1][0] * 0x94D049BB133111EBULL) *
                        0xBF58476D1CE4E5B9ULL) >>
-                      58];
+                      (64 - LineShapes::slotBits)];
     std::uint64_t differs = known.feed ^ feed;
     for (int c = 0; c < 5; ++c) differs |= known.key[0][c] ^ key[0][c];
     if (feed >= 64) {  // a short line has nothing in the second window, nor has a known shape of its length
@@ -214,22 +228,26 @@ PULLDIST_INLINE bool layOutLine(const char* p, const char* end, LineLayout& layo
     // The layout of the shape; exponents are read from this line's digits.
     layout.start = p;
     layout.words = known.words;
+    layout.wide = known.wide;
     if (known.exponents) {
+        // Beyond the exact powers of ten a short shape is refused; a wide one,
+        // converted number by number, takes powers that its exponents can hold.
+        const int widest = known.wide ? 120 : 22;
 #pragma GCC unroll 6
         for (int k = 0; k < 6; ++k) {
             const int fraction = known.fractionDigits[k];
             const int magnitude = static_cast<int>(exponentValue(p + known.exponentEnd[k], known.exponentDigits[k]));
             const int exponent = (known.exponentNegative[k] ? -magnitude : magnitude) - fraction;
-            odd |= static_cast<unsigned>(exponent + 22) > 44;  // beyond the exact powers of ten
+            odd |= static_cast<unsigned>(exponent + widest) > static_cast<unsigned>(2 * widest);
             layout.words.exponent[k] = static_cast<std::int8_t>(exponent);
         }
     }
     return odd == 0;
 }
 
-// The values of words k and k + 1 of a line, converted side by side in the
-// two halves of the vector registers, stored to out[0] and out[1].
-PULLDIST_INLINE void convertPair(const LineLayout& line, int k, double* out) {
+// The mantissas that the register holds of words k and k + 1 of a line:
+// their digits without the dot, but for the last eight of a wide word.
+PULLDIST_INLINE __m128i pairMantissas(const LineLayout& line, int k) {
     const LineShapes::Shape::Words& w = line.words;
     const __m256i raw = _mm256_inserti128_si256(
         _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line.start + w.mantissaEnd[k] - 16))),
@@ -250,22 +268,71 @@ PULLDIST_INLINE void convertPair(const LineLayout& line, int k, double* out) {
     // high * 10^8 + low in the 64-bit elements 0 and 2, then moved together.
     const __m256i mantissas =
         _mm256_add_epi64(_mm256_mul_epu32(eights, _mm256_set1_epi64x(100000000)), _mm256_srli_epi64(eights, 32));
-    const __m128i both = _mm256_castsi256_si128(_mm256_permute4x64_epi64(mantissas, 0x08));
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(mantissas, 0x08));
+}
+
+// The values of words k and k + 1 of a line of fifteen digits or fewer a
+// word, converted side by side in the two halves of the vector registers,
+// stored to out[0] and out[1].
+PULLDIST_INLINE void convertPair(const LineLayout& line, int k, double* out) {
+    const LineShapes::Shape::Words& w = line.words;
+    const __m128i both = pairMantissas(line, k);
     // Below 2^52 a mantissa becomes a double exactly by its bits: 2^52 + m - 2^52.
     const __m128i magic = _mm_set1_epi64x(0x4330000000000000LL);
     const __m128d exact = _mm_sub_pd(_mm_castsi128_pd(_mm_or_si128(both, magic)), _mm_castsi128_pd(magic));
     // One exactly rounded operation with an exact power of ten: a division,
     // or a multiplication for a positive decimal exponent.
+    // Integers need neither: the divider is the slowest unit on the way.
     const int a = w.exponent[k], b = w.exponent[k + 1];
-    const __m128d scales = _mm_set_pd(exactPowersOfTen[(b < 0 ? -b : b) & 31], exactPowersOfTen[(a < 0 ? -a : a) & 31]);
-    __m128d magnitudes = _mm_div_pd(exact, scales);
-    if (a > 0 || b > 0) {
-        const __m128d enlarge = _mm_castsi128_pd(_mm_set_epi64x(b > 0 ? -1 : 0, a > 0 ? -1 : 0));
-        magnitudes = _mm_blendv_pd(magnitudes, _mm_mul_pd(exact, scales), enlarge);
+    __m128d magnitudes = exact;
+    if (a != 0 || b != 0) {
+        const __m128d scales =
+            _mm_set_pd(exactPowersOfTen[(b < 0 ? -b : b) & 31], exactPowersOfTen[(a < 0 ? -a : a) & 31]);
+        magnitudes = _mm_div_pd(exact, scales);
+        if (a > 0 || b > 0) {
+            const __m128d enlarge = _mm_castsi128_pd(_mm_set_epi64x(b > 0 ? -1 : 0, a > 0 ? -1 : 0));
+            magnitudes = _mm_blendv_pd(magnitudes, _mm_mul_pd(exact, scales), enlarge);
+        }
     }
     const __m128i signs = _mm_set_epi64x(static_cast<long long>(std::uint64_t{w.sign[k + 1]} << 63),
                                          static_cast<long long>(std::uint64_t{w.sign[k]} << 63));
     _mm_storeu_pd(out, _mm_or_pd(magnitudes, _mm_castsi128_pd(signs)));
+}
+
+// The value of word k of a wide line, whose mantissa the register gave
+// but for the last eight digits of a wide word: one exactly rounded
+// operation where the mantissa and the power of ten are exact doubles
+// (Clinger), otherwise fast_float's 128-bit product of Eisel and Lemire,
+// which rounds exactly, or, for the rare products too close to a halfway
+// point for 128 bits to decide, fast_float's whole conversion of the word.
+PULLDIST_INLINE double wideValue(const LineLayout& line, int k, std::uint64_t mantissa) {
+    const LineShapes::Shape::Words& w = line.words;
+    if (w.lowEnd[k]) mantissa = mantissa * 100000000 + eightDigits(line.start + w.lowEnd[k] - 8);
+    const int power = w.exponent[k];
+    double magnitude;
+    if (mantissa <= (std::uint64_t{1} << 53) && power >= -22 && power <= 22) {
+        const double m = static_cast<double>(mantissa);
+        magnitude = power < 0 ? m / exactPowersOfTen[-power] : m * exactPowersOfTen[power];
+    } else {
+        const fast_float::adjusted_mantissa rounded =
+            fast_float::compute_float<fast_float::binary_format<double>>(power, mantissa);
+        if (rounded.power2 >= 0) {
+            fast_float::to_float(false, rounded, magnitude);
+        } else {
+            const char* number = line.start + w.start[k] + (w.sign[k] | (line.start[w.start[k]] == '+'));
+            fast_float::from_chars(number, line.start + 128, magnitude);
+        }
+    }
+    return w.sign[k] ? -magnitude : magnitude;
+}
+
+PULLDIST_INLINE void convertWideLine(const LineLayout& line, double* out) {
+    for (int k = 0; k < 6; k += 2) {
+        alignas(16) std::uint64_t mantissas[2];
+        _mm_store_si128(reinterpret_cast<__m128i*>(mantissas), pairMantissas(line, k));
+        out[k] = wideValue(line, k, mantissas[0]);
+        out[k + 1] = wideValue(line, k + 1, mantissas[1]);
+    }
 }
 
 }  // namespace
@@ -285,7 +352,11 @@ PULLDIST_TARGET std::size_t readShortPlainLines(const char* begin, const char* e
         p += length + 1;
     }
     for (std::size_t line = 0; line < lines; ++line) {
-        for (int k = 0; k < 6; k += 2) convertPair(layouts[line], k, fields[line] + k);
+        if (layouts[line].wide) {
+            convertWideLine(layouts[line], fields[line]);
+        } else {
+            for (int k = 0; k < 6; k += 2) convertPair(layouts[line], k, fields[line] + k);
+        }
     }
     return lines;
 }

@@ -27,17 +27,23 @@ struct LineShapes {
         std::uint64_t key[2][5] = {};            // the classes of the line's bytes, 64 at a time
         bool refused = false;                    // not a shape the reader takes
         bool exponents = false;                  // whether a word has an exponent
-        // Of each of the six words: where its mantissa ends, its fraction and
-        // whole digits (f | w << 4), its sign, and its decimal exponent (that of
-        // the line read first, where a word has an exponent of its own).
+        bool wide = false;                       // whether a word has more than fifteen digits
+        // Of each of the six words: where the digits that the register takes
+        // end, their fraction and whole digits (f | w << 4), its sign, and its
+        // decimal exponent (that of the line read first, where a word has an
+        // exponent of its own). A word of sixteen to nineteen digits leaves its
+        // last eight to be read apart: they end at lowEnd (0 for a shorter
+        // word). `start` is where the word's sign or first digit lies.
         struct Words {
             std::uint8_t mantissaEnd[6], digits[6], sign[6];
             std::int8_t exponent[6];
+            std::uint8_t lowEnd[6], start[6];
         } words = {};
         std::uint8_t exponentEnd[6] = {}, exponentDigits[6] = {}, exponentNegative[6] = {};
         std::uint8_t fractionDigits[6] = {};  // digits after the dot, 0 for an integer
     };
-    Shape shapes[64];
+    static constexpr int slotBits = 10;  // 1024 shapes: a file of numbers of varying widths has hundreds
+    Shape shapes[1 << slotBits];
 };
 
 // Reads consecutive lines from `begin` while each one is a short plain line:
@@ -48,7 +54,12 @@ struct LineShapes {
 // a dot among them, and perhaps an exponent mark, a sign and one to three
 // digits, with a power of ten up to 10^22 either way once the fraction
 // digits are counted. Such numbers convert with one exactly rounded
-// division or multiplication, so the fields agree bit for
+// division or multiplication. A line may also hold words of sixteen to
+// nineteen digits (the full-precision forms, %.17g and Python's repr) whose
+// last eight are fraction digits or an integer's, with a power of ten up to
+// 10^120 either way: its words are converted one by one, by that exact
+// operation where mantissa and power are exact doubles, otherwise by
+// fast_float's exactly rounded 128-bit product. The fields agree bit for
 // bit with what strtod gives; words after the sixth are ignored, as strtod
 // ignores them. Stops at the first other line, after `most` lines (at most
 // shortLineRun), or at `end`. Stores six fields and the length without the
