@@ -115,9 +115,9 @@ void LineOfSixVectorReader(benchmark::State& state) {
                       17 + a / 90, 17.001 + a / 90, 50 - a);
         text += line;
     }
-    text += std::string(128, '\0');
+    text += std::string(pulldist::longestVectorLine, '\0');
     const char* begin = text.data() + 16;
-    const char* end = text.data() + text.size() - 128;
+    const char* end = text.data() + text.size() - pulldist::longestVectorLine;
     double fields[pulldist::shortLineRun][6];
     std::uint32_t lengths[pulldist::shortLineRun];
     const char* p = begin;

@@ -20,9 +20,10 @@ using pulldist::shortLineRun;
 // Text with the room the vector reader needs on either side of it.
 class PaddedText {
 public:
-    explicit PaddedText(const std::string& text) : storage_(std::string(16, '\0') + text + std::string(128, '\0')) {}
+    explicit PaddedText(const std::string& text)
+        : storage_(std::string(16, '\0') + text + std::string(pulldist::longestVectorLine, '\0')) {}
     const char* begin() const { return storage_.data() + 16; }
-    const char* end() const { return begin() + (storage_.size() - 144); }
+    const char* end() const { return begin() + (storage_.size() - 16 - pulldist::longestVectorLine); }
 
 private:
     std::string storage_;
@@ -84,6 +85,10 @@ TEST_F(VectorLines, ReadsTheCommonFormAndLeavesEveryOtherForm) {
         "1.5\t2.5 3.5\v4.5\f5.5 6.5\r\n",                               // any white space, as strtod skips it
         "1.5e+1 2.5 3.5e-1 4.5 5.5 6.5 7e 8.5e+-\n",                    // a mixed line; words after the sixth ignored
         sixNumbers + std::string(127 - sixNumbers.size(), '7') + "\n",  // the line feed at byte 127
+        sixNumbers + std::string(128 - sixNumbers.size(), '7') + "\n",  // at byte 128: three windows
+        sixNumbers + std::string(191 - sixNumbers.size(), '7') + "\n",  // at byte 191, the last it takes
+        "-2.718281828459045091e+00 -1.234567890123456789e-05 -3.000000000000000000e+01 "
+        "-1.929409633266723400e+01 -1.929589481067920100e+01 -1.102287084954422600e+00\n",  // %.18e, 155 bytes
         "1.5 2.5 3.5 4.5 5.5 6\n",                                      // an integer
         "1 -22 333 4444 -55555 123456789012345\n",                      // integers up to fifteen digits
         "1.5 2.5 3.5 4.5 .5 5.\n",                                      // no whole digit, no fraction digit
@@ -120,7 +125,7 @@ TEST_F(VectorLines, ReadsTheCommonFormAndLeavesEveryOtherForm) {
         "1.5 2.5 3.5 4.5 5.5 +-6.5\n",                                  // two signs
         "1.5 2.5 3.5 4.5 5.5 .\n",                                      // a dot alone
         "1.5 2.5 3.5 4.5 5.5 -\n",                                      // a sign alone
-        sixNumbers + std::string(128 - sixNumbers.size(), '7') + "\n",  // the line feed at byte 128
+        sixNumbers + std::string(192 - sixNumbers.size(), '7') + "\n",  // the line feed at byte 192
         "1.5e 2.5 3.5 4.5 5.5 6.5\n",                                   // a mark without digits
         "1.5 2.5e+ 3.5 4.5 5.5 6.5\n",                                  // a sign without digits
         "1.5 2.5 3.5e1234 4.5 5.5 6.5\n",                               // four exponent digits
@@ -240,8 +245,7 @@ TEST_F(VectorLines, FullPrecisionLinesAgreeWithStrtod) {
     const int lines = 50000;
     for (int i = 0; i < lines; ++i) {
         std::string words[6], line;
-        // Four full-precision words and two short ones, so that most lines
-        // fit the 128 bytes of the vector reader.
+        // Full-precision words, and now and then a short one among them.
         for (int k = 0; k < 6; ++k) {
             words[k] = rng() % 3 == 0 ? std::to_string(static_cast<int>(rng() % 2000) - 1000) + ".25"
                                       : testing_support::fullPrecisionNumber(rng);

@@ -69,7 +69,7 @@ public:
         virtual ~Parser() = default;
         // Turns the whole lines from `from` to `to` (which ends after a line
         // feed) into the records of the slot, as many as they hold; returns
-        // where it stopped. The 16 bytes before `from` and the 128 after
+        // where it stopped. The blockFront bytes before `from` and the blockBack after
         // `to` are readable.
         virtual const char* parse(std::size_t slot, const char* from, const char* to) = 0;
     };

@@ -6,7 +6,7 @@
 // a line that a faster reader refuses goes to the next one down.
 //
 //   reader                    takes                                              where
-//   vector reader             runs of lines up to 128 bytes whose first six     vectorLineReader.h
+//   vector reader             runs of lines up to 192 bytes whose first six     vectorLineReader.h
 //                             words are: optional '-' or '+', 1-15 digits with
 //                             or without a '.' among them, optional exponent
 //                             of 1-3 digits, |power of ten| <= 22; or 16-19
@@ -51,9 +51,9 @@ namespace pulldist {
 constexpr std::size_t defaultBlockSize = std::size_t{1} << 20;
 // Zeroed room around the block: the plain-line parser reads whole words up to
 // 7 bytes past a line's end, the vector reader loads 64 bytes from a line's
-// start (128 for a long one) and 16 bytes that end with a number.
+// start (up to longestVectorLine for a long one) and 16 bytes that end with a number.
 constexpr std::size_t blockFront = 16;
-constexpr std::size_t blockBack = 128;
+constexpr std::size_t blockBack = longestVectorLine;
 
 // Whether runs of short lines go to the vector reader: where the processor
 // has its instructions, unless PULLDIST_SCALAR_LINES=1 in the environment
@@ -75,7 +75,7 @@ struct LineReaders {
 // at p and end with a line feed before `end`, at most `most` of them (at
 // least 2), with the fastest reader that takes each line. Returns where it
 // stopped: at the start of the first line without a line feed before `end`,
-// or after the last line read. The 16 bytes before p and the 128 after `end`
+// or after the last line read. The 16 bytes before p and the blockBack after `end`
 // must be readable.
 template <class OnLine>
 const char* readWholeLines(const char* p, const char* end, LineReaders& readers, OnLine&& onLine,

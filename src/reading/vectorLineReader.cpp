@@ -177,44 +177,80 @@ PULLDIST_INLINE unsigned exponentValue(const char* end, unsigned digits) {
 }
 
 // The line at p: false unless it is a short plain line. `length` is where
-// its first line feed lies (128 when it lies beyond the window), whatever
-// the answer, so that the next line's address never waits on the checks.
+// its first line feed lies (longestVectorLine when it lies beyond the
+// windows), whatever the answer, so that the next line's address never waits
+// on the checks.
 PULLDIST_INLINE bool layOutLine(const char* p, const char* end, LineLayout& layout, unsigned& length,
                                 LineShapes& shapes) {
-    // The classes of the line's bytes, in one window of 64 or two; the
-    // bytes after the line feed belong to the next line and are cleared.
-    const Classes first = classify(p);
-    Classes second{};
+    // The classes of the line's bytes, in one, two or three windows of 64;
+    // the bytes after the line feed belong to the next line and are cleared.
+    Classes window[3];
+    window[0] = classify(p);
+    window[1] = Classes{};
+    window[2] = Classes{};
     unsigned feed;
-    if (first.feeds) {
-        feed = static_cast<unsigned>(_tzcnt_u64(first.feeds));
+    if (window[0].feeds) {
+        feed = static_cast<unsigned>(_tzcnt_u64(window[0].feeds));
     } else {
-        second = classify(p + 64);
-        feed = 64 + static_cast<unsigned>(_tzcnt_u64(second.feeds));  // 128 when there is none
+        window[1] = classify(p + 64);
+        if (window[1].feeds) {
+            feed = 64 + static_cast<unsigned>(_tzcnt_u64(window[1].feeds));
+        } else {
+            window[2] = classify(p + 128);
+            feed = 128 + static_cast<unsigned>(_tzcnt_u64(window[2].feeds));  // 192 when there is none
+        }
     }
     length = feed;
-    if (feed >= 128 || feed >= static_cast<std::size_t>(end - p)) return false;
-    const std::uint64_t line[2] = {feed >= 64 ? ~0ULL : _bzhi_u64(~0ULL, feed),
-                                   feed >= 64 ? _bzhi_u64(~0ULL, feed - 64) : 0};
-    const std::uint64_t key[2][5] = {{first.blanks & line[0], first.dots & line[0], first.minus & line[0],
-                                      first.marks & line[0], first.digits & line[0]},
-                                     {second.blanks & line[1], second.dots & line[1], second.minus & line[1],
-                                      second.marks & line[1], second.digits & line[1]}};
-    // Every byte of the line is a blank, a digit, a dot, a sign or an exponent mark.
-    std::uint64_t odd = (line[0] & ~(key[0][0] | key[0][1] | key[0][2] | key[0][3] | key[0][4] | first.plus)) |
-                        (line[1] & ~(key[1][0] | key[1][1] | key[1][2] | key[1][3] | key[1][4] | second.plus));
+    if (feed >= longestVectorLine || feed >= static_cast<std::size_t>(end - p)) return false;
+    std::uint64_t key[3][5];
+    std::uint64_t odd = 0;
+    for (unsigned w = 0; w < 3; ++w) {
+        const unsigned from = 64 * w;
+        const std::uint64_t line = feed >= from + 64 ? ~0ULL : feed <= from ? 0 : _bzhi_u64(~0ULL, feed - from);
+        const Classes& c = window[w];
+        key[w][0] = c.blanks & line;
+        key[w][1] = c.dots & line;
+        key[w][2] = c.minus & line;
+        key[w][3] = c.marks & line;
+        key[w][4] = c.digits & line;
+        // Every byte of the line is a blank, a digit, a dot, a sign or an exponent mark.
+        odd |= line & ~(key[w][0] | key[w][1] | key[w][2] | key[w][3] | key[w][4] | c.plus);
+    }
 
     // The shape is where the line feed, the blanks, dots, minus signs,
     // exponent marks and digits lie; every other byte is then a plus sign.
-    LineShapes::Shape& known =
-        shapes.shapes[((key[0][0] ^ key[0][2] * 0x9E3779B97F4A7C15ULL ^ key[1][0] * 0x94D049BB133111EBULL) *
-                       0xBF58476D1CE4E5B9ULL) >>
-                      (64 - LineShapes::slotBits)];
-    std::uint64_t differs = known.feed ^ feed;
-    for (int c = 0; c < 5; ++c) differs |= known.key[0][c] ^ key[0][c];
-    if (feed >= 64) {  // a short line has nothing in the second window, nor has a known shape of its length
-        for (int c = 0; c < 5; ++c) differs |= known.key[1][c] ^ key[1][c];
+    // Its two slots: from the blanks and minus signs of every window, which
+    // set a trajectory's shapes apart (the widths of the numbers, their signs
+    // and the signs of their exponents).
+    const std::uint64_t mixed = key[0][0] * 0x9E3779B97F4A7C15ULL ^ key[0][2] * 0x94D049BB133111EBULL ^
+                                key[1][0] * 0xD6E8FEB86659FD93ULL ^ key[1][2] * 0xC2B2AE3D27D4EB4FULL ^
+                                key[2][0] * 0x165667B19E3779F9ULL ^ key[2][2] * 0x27D4EB2F165667C5ULL;
+    const std::size_t slot = ((mixed ^ mixed >> 29) * 0xBF58476D1CE4E5B9ULL) >> (64 - LineShapes::slotBits);
+    const auto differsFrom = [&](const LineShapes::Shape& shape) {
+        // A short line has nothing in the later windows, nor has a known shape of its length.
+        std::uint64_t differs = shape.feed ^ feed;
+        for (int c = 0; c < 5; ++c) differs |= shape.key[0][c] ^ key[0][c];
+        if (feed >= 64) {
+            for (int c = 0; c < 5; ++c) differs |= shape.key[1][c] ^ key[1][c];
+            if (feed >= 128) {
+                for (int c = 0; c < 5; ++c) differs |= shape.key[2][c] ^ key[2][c];
+            }
+        }
+        return differs != 0;
+    };
+    LineShapes::Shape* found = &shapes.shapes[slot];
+    bool differs = differsFrom(*found);
+    if (differs) {
+        LineShapes::Shape* const other = &shapes.shapes[slot ^ 1];
+        if (!differsFrom(*other)) {
+            found = other;
+            differs = false;
+        } else if (shapes.lastUsed[slot >> 1] == (slot & 1)) {
+            found = other;  // a new shape takes the place of the one of the two used longer ago
+        }
     }
+    LineShapes::Shape& known = *found;
+    shapes.lastUsed[slot >> 1] = static_cast<std::uint8_t>(found - shapes.shapes) & 1;
     if (!differs && known.refused) return false;
     if (differs) {
         if (odd) return false;
@@ -320,7 +356,7 @@ PULLDIST_INLINE double wideValue(const LineLayout& line, int k, std::uint64_t ma
             fast_float::to_float(false, rounded, magnitude);
         } else {
             const char* number = line.start + w.start[k] + (w.sign[k] | (line.start[w.start[k]] == '+'));
-            fast_float::from_chars(number, line.start + 128, magnitude);
+            fast_float::from_chars(number, line.start + longestVectorLine, magnitude);
         }
     }
     return w.sign[k] ? -magnitude : magnitude;

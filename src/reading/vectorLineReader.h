@@ -15,16 +15,21 @@ bool vectorInstructionsAvailable();
 // The largest run that readShortPlainLines reads in one call.
 constexpr std::size_t shortLineRun = 64;
 
+// The longest line it reads, the line feed included: numpy's %.18e needs 151
+// bytes for six numbers. The bytes of a line are classified 64 at a time.
+constexpr std::size_t longestVectorLine = 192;
+
 // The layouts of recently read line shapes, kept by the caller from one run
 // to the next. A shape is where a line's line feed, white space, dots, minus
 // signs, exponent marks and digits lie; lines of a trajectory come in a
-// handful of shapes (the signs of the forces change, the widths of the
-// numbers rarely), and a line whose shape was seen before reuses the layout
-// worked out for it, reading only its digits.
+// handful of shapes when their numbers have fixed widths (the signs of the
+// forces change), in a few hundred to a few thousand when they do not
+// (%.10g, %.17g, Python's repr), and a line whose shape was seen before
+// reuses the layout worked out for it, reading only its digits.
 struct LineShapes {
     struct Shape {
         std::uint32_t feed = ~std::uint32_t{0};  // no line has it: the entry is empty
-        std::uint64_t key[2][5] = {};            // the classes of the line's bytes, 64 at a time
+        std::uint64_t key[3][5] = {};            // the classes of the line's bytes, 64 at a time
         bool refused = false;                    // not a shape the reader takes
         bool exponents = false;                  // whether a word has an exponent
         bool wide = false;                       // whether a word has more than fifteen digits
@@ -42,12 +47,16 @@ struct LineShapes {
         std::uint8_t exponentEnd[6] = {}, exponentDigits[6] = {}, exponentNegative[6] = {};
         std::uint8_t fractionDigits[6] = {};  // digits after the dot, 0 for an integer
     };
-    static constexpr int slotBits = 10;  // 1024 shapes: a file of numbers of varying widths has hundreds
+    // 1024 shapes: a file of numbers of varying widths has hundreds. A shape
+    // has two slots, and a new one takes the place of the one of the two
+    // used longer ago, so that the common shapes stay.
+    static constexpr int slotBits = 10;
     Shape shapes[1 << slotBits];
+    std::uint8_t lastUsed[1 << (slotBits - 1)] = {};  // of each pair of slots, the one used last
 };
 
 // Reads consecutive lines from `begin` while each one is a short plain line:
-// its line feed lies within its first 128 bytes and before `end`, it holds
+// its line feed lies within its first longestVectorLine bytes and before `end`, it holds
 // only white space (blanks, tabs, carriage returns, vertical tabs, form
 // feeds), signs, dots, digits and exponent marks, and its first six words
 // are plain decimals: a sign or none, one to fifteen digits with or without
@@ -65,9 +74,9 @@ struct LineShapes {
 // shortLineRun), or at `end`. Stores six fields and the length without the
 // line feed for each line read, and returns how many it read.
 //
-// The 16 bytes before `begin` and the 128 bytes after `end` must be
-// readable: numbers are loaded whole, ending where they end, and lines 64 or
-// 128 bytes at a time. Call only when vectorInstructionsAvailable().
+// The 16 bytes before `begin` and the longestVectorLine bytes after `end`
+// must be readable: numbers are loaded whole, ending where they end, and
+// lines 64 bytes at a time, up to longestVectorLine. Call only when vectorInstructionsAvailable().
 std::size_t readShortPlainLines(const char* begin, const char* end, double (*fields)[6], std::uint32_t* lengths,
                                 std::size_t most, LineShapes& shapes);
 
