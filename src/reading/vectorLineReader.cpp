@@ -101,31 +101,54 @@ PULLDIST_INLINE bool isBlank(char c) {
     return c != '\n' && isNumberSpace(c);
 }
 
-// The layout of the line at p, whose line feed is at `feed`, worked out byte
-// by byte, for a shape not seen before: false unless its first six words are
-// decimals of one to nineteen digits, an optional sign, whole digits, an
-// optional dot and fraction digits, then perhaps an exponent mark, a sign
-// and one to three digits. Fifteen digits keep the mantissa below 2^53 and
-// within the sixteen lanes of a register, the dot included; nineteen keep
-// it below 2^64, with the last eight read apart.
-PULLDIST_INLINE bool layOutShape(const char* p, unsigned feed, LineShapes::Shape& shape) {
+// The first position from `from` on whose bit is set in the three windows
+// of `mask`, or longestVectorLine when there is none.
+PULLDIST_INLINE unsigned nextSet(const std::uint64_t (&mask)[3], unsigned from) {
+    unsigned window = from >> 6;
+    if (window >= 3) return longestVectorLine;
+    std::uint64_t bits = mask[window] & (~std::uint64_t{0} << (from & 63));
+    while (!bits) {
+        if (++window == 3) return longestVectorLine;
+        bits = mask[window];
+    }
+    return 64 * window + static_cast<unsigned>(_tzcnt_u64(bits));
+}
+
+// The layout of the line at p, whose line feed is at `feed` and whose
+// bytes' classes are `key`, for a shape not seen before: false unless its
+// first six words are decimals of one to nineteen digits, an optional
+// sign, whole digits, an optional dot and fraction digits, then perhaps an
+// exponent mark, a sign and one to three digits. Fifteen digits keep the
+// mantissa below 2^53 and within the sixteen lanes of a register, the dot
+// included; nineteen keep it below 2^64, with the last eight read apart.
+// The runs of blanks and digits are found from the masks, a word at a time,
+// so that a file of hundreds of shapes pays little for each new one.
+PULLDIST_INLINE bool layOutShape(const char* p, unsigned feed, const std::uint64_t (&key)[3][5],
+                                 LineShapes::Shape& shape) {
+    std::uint64_t words[3], notDigits[3];
+    for (unsigned w = 0; w < 3; ++w) {
+        const unsigned from = 64 * w;
+        const std::uint64_t line = feed >= from + 64 ? ~0ULL : feed <= from ? 0 : _bzhi_u64(~0ULL, feed - from);
+        words[w] = line & ~key[w][0];
+        notDigits[w] = ~key[w][4];  // the line feed and everything after it among them
+    }
     unsigned at = 0;
     shape.exponents = false;
     shape.wide = false;
     for (int k = 0; k < 6; ++k) {
-        while (at < feed && isBlank(p[at])) ++at;
+        at = nextSet(words, at);
         if (at >= feed) return false;
         const unsigned wordStart = at;
         const unsigned sign = p[at] == '-';
         at += sign | (p[at] == '+');
         const unsigned wholeStart = at;
-        while (isDecimalDigit(p[at])) ++at;
+        at = nextSet(notDigits, at);
         const unsigned wholeDigits = at - wholeStart;
         const bool dotted = p[at] == '.';
         unsigned fractionDigits = 0;
         if (dotted) {
             const unsigned fractionStart = ++at;
-            while (isDecimalDigit(p[at])) ++at;
+            at = nextSet(notDigits, at);
             fractionDigits = at - fractionStart;
         }
         if (wholeDigits + fractionDigits < 1 || wholeDigits + fractionDigits > 19) return false;
@@ -154,7 +177,7 @@ PULLDIST_INLINE bool layOutShape(const char* p, unsigned feed, LineShapes::Shape
             shape.exponentNegative[k] = p[at] == '-';
             if (p[at] == '+' || p[at] == '-') ++at;
             const unsigned digitsStart = at;
-            while (isDecimalDigit(p[at])) ++at;
+            at = nextSet(notDigits, at);
             const unsigned digits = at - digitsStart;
             if (digits < 1 || digits > 3) return false;
             shape.exponentEnd[k] = static_cast<std::uint8_t>(at);
@@ -186,8 +209,6 @@ PULLDIST_INLINE bool layOutLine(const char* p, const char* end, LineLayout& layo
     // the bytes after the line feed belong to the next line and are cleared.
     Classes window[3];
     window[0] = classify(p);
-    window[1] = Classes{};
-    window[2] = Classes{};
     unsigned feed;
     if (window[0].feeds) {
         feed = static_cast<unsigned>(_tzcnt_u64(window[0].feeds));
@@ -202,11 +223,21 @@ PULLDIST_INLINE bool layOutLine(const char* p, const char* end, LineLayout& layo
     }
     length = feed;
     if (feed >= longestVectorLine || feed >= static_cast<std::size_t>(end - p)) return false;
-    std::uint64_t key[3][5];
-    std::uint64_t odd = 0;
-    for (unsigned w = 0; w < 3; ++w) {
+    // The shape is where the line feed, the blanks, dots, minus signs,
+    // exponent marks and digits lie; every other byte is then a plus sign.
+    // Its two slots: from the blanks and minus signs of each window, which
+    // set a trajectory's shapes apart (the widths of the numbers, their signs
+    // and the signs of their exponents). A shape has one length, so the
+    // windows it takes are always the same.
+    constexpr std::uint64_t mixers[3][2] = {{0x9E3779B97F4A7C15ULL, 0x94D049BB133111EBULL},
+                                            {0xD6E8FEB86659FD93ULL, 0xC2B2AE3D27D4EB4FULL},
+                                            {0x165667B19E3779F9ULL, 0x27D4EB2F165667C5ULL}};
+    const unsigned windows = feed / 64 + 1;
+    std::uint64_t key[3][5] = {};
+    std::uint64_t odd = 0, mixed = 0;
+    for (unsigned w = 0; w < windows; ++w) {
         const unsigned from = 64 * w;
-        const std::uint64_t line = feed >= from + 64 ? ~0ULL : feed <= from ? 0 : _bzhi_u64(~0ULL, feed - from);
+        const std::uint64_t line = feed >= from + 64 ? ~0ULL : _bzhi_u64(~0ULL, feed - from);
         const Classes& c = window[w];
         key[w][0] = c.blanks & line;
         key[w][1] = c.dots & line;
@@ -215,16 +246,8 @@ PULLDIST_INLINE bool layOutLine(const char* p, const char* end, LineLayout& layo
         key[w][4] = c.digits & line;
         // Every byte of the line is a blank, a digit, a dot, a sign or an exponent mark.
         odd |= line & ~(key[w][0] | key[w][1] | key[w][2] | key[w][3] | key[w][4] | c.plus);
+        mixed ^= key[w][0] * mixers[w][0] ^ key[w][2] * mixers[w][1];
     }
-
-    // The shape is where the line feed, the blanks, dots, minus signs,
-    // exponent marks and digits lie; every other byte is then a plus sign.
-    // Its two slots: from the blanks and minus signs of every window, which
-    // set a trajectory's shapes apart (the widths of the numbers, their signs
-    // and the signs of their exponents).
-    const std::uint64_t mixed = key[0][0] * 0x9E3779B97F4A7C15ULL ^ key[0][2] * 0x94D049BB133111EBULL ^
-                                key[1][0] * 0xD6E8FEB86659FD93ULL ^ key[1][2] * 0xC2B2AE3D27D4EB4FULL ^
-                                key[2][0] * 0x165667B19E3779F9ULL ^ key[2][2] * 0x27D4EB2F165667C5ULL;
     const std::size_t slot = ((mixed ^ mixed >> 29) * 0xBF58476D1CE4E5B9ULL) >> (64 - LineShapes::slotBits);
     const auto differsFrom = [&](const LineShapes::Shape& shape) {
         // A short line has nothing in the later windows, nor has a known shape of its length.
@@ -256,7 +279,7 @@ PULLDIST_INLINE bool layOutLine(const char* p, const char* end, LineLayout& layo
         if (odd) return false;
         // A shape is judged once: a refused one is remembered as well, so that
         // its later lines go straight to the scalar readers.
-        known.refused = !layOutShape(p, feed, known);
+        known.refused = !layOutShape(p, feed, key, known);
         known.feed = feed;
         std::memcpy(known.key, key, sizeof key);
         if (known.refused) return false;
