@@ -4,9 +4,9 @@
 # passes in every common number form on one thread and on the default
 # number (the cores available), peak memory on a 10 MB and a 1 GB file, and
 # the parser and result-file benchmarks.
-#   bash bench/run-benchmarks.sh [LINES] [FORM_LINES]
+#   [ROUNDS=N] bash bench/run-benchmarks.sh [LINES] [FORM_LINES]
 # (default 10,000,000 lines, about 630 MB, for the main file; 3,000,000 lines
-# for the file of each number form)
+# for the file of each number form; every time the least of N runs, 3 by default)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -28,10 +28,18 @@ make_file FR.txt "$lines"
 make_file FR-10MB.txt 160000
 make_file FR-1GB.txt 16000000
 
+# Every time below is the least of ROUNDS runs (default 3): on a machine shared
+# with other work the least is the run that other work disturbed least.
+rounds=${ROUNDS:-3}
+
 seconds() { /usr/bin/env python3 -c '
 import subprocess, sys, time
-t = time.perf_counter(); subprocess.run(sys.argv[1:], check=True, stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
-print("%.3f" % (time.perf_counter() - t))' "$@"; }
+best = None
+for _ in range(int(sys.argv[1])):
+    t = time.perf_counter(); subprocess.run(sys.argv[2:], check=True, stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+    t = time.perf_counter() - t
+    best = t if best is None else min(best, t)
+print("%.3f" % best)' "$rounds" "$@"; }
 
 # whole_run FILE THREADS [ANSWERS]: seconds of a 3-stage run of pulldist on
 # FILE, from the answers to the last result file; THREADS empty for the default.
@@ -41,10 +49,28 @@ whole_run() {
   /usr/bin/env python3 -c '
 import subprocess, sys, time
 threads = ["--threads", sys.argv[4]] if sys.argv[4] else []
-t = time.perf_counter()
-subprocess.run([sys.argv[1]] + threads, cwd=sys.argv[2], stdin=open(sys.argv[3]), stdout=subprocess.DEVNULL, check=True)
-print("%.3f" % (time.perf_counter() - t))' "$top/$bin/pulldist" "$dir" "$top/bench/${3:-answers.txt}" "$2"
+best = None
+for _ in range(int(sys.argv[5])):
+    t = time.perf_counter()
+    subprocess.run([sys.argv[1]] + threads, cwd=sys.argv[2], stdin=open(sys.argv[3]), stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=True)
+    t = time.perf_counter() - t
+    best = t if best is None else min(best, t)
+print("%.3f" % best)' "$top/$bin/pulldist" "$dir" "$top/bench/${3:-answers.txt}" "$2" "$rounds"
   rm -rf "$dir"
+}
+
+# pass_times FILE THREADS [SCALE]: passTimer's figures, each the least of ROUNDS runs.
+pass_times() {
+  for _ in $(seq "$rounds"); do "$bin/bench/passTimer" "$@"; done | /usr/bin/env python3 -c '
+import re, sys
+best = {}
+for line in sys.stdin:
+    m = re.match(r"^(\S[^:]*):\s+([0-9.]+) s", line)
+    if m:
+        best[m.group(1)] = min(best.get(m.group(1), float("inf")), float(m.group(2)))
+for name, t in best.items():
+    print("%-20s %.3f s" % (name + ":", t))'
 }
 
 peak_kib() {  # peak resident memory of a 3-stage run of pulldist on FILE with THREADS (empty: default), in KiB
@@ -73,8 +99,8 @@ run=$(whole_run FR.txt 1)
 run_default=$(whole_run FR.txt "")
 naive=$(seconds "$bin/bench/naiveReader" "$data/FR.txt")
 wcl=$(seconds wc -l "$data/FR.txt")
-passes=$("$bin/bench/passTimer" "$data/FR.txt" 1)
-passes_default=$("$bin/bench/passTimer" "$data/FR.txt" 0)
+passes=$(pass_times "$data/FR.txt" 1)
+passes_default=$(pass_times "$data/FR.txt" 0)
 echo
 echo "File: $data/FR.txt, $lines lines, $size bytes; default threads: the $cores cores available"
 echo "$passes"
@@ -118,8 +144,8 @@ for spec in "%.6f:6f" "%e:e" "%.9f:9f" "%.10g:10g" "integers:int" "%.17g:17g" "r
   one=$(whole_run "FR-$name.txt" 1 "$answers")
   all=$(whole_run "FR-$name.txt" "" "$answers")
   wcf=$(seconds wc -l "$file")
-  p1=$("$bin/bench/passTimer" "$file" 1 "$scale")
-  pd=$("$bin/bench/passTimer" "$file" 0 "$scale")
+  p1=$(pass_times "$file" 1 "$scale")
+  pd=$(pass_times "$file" 0 "$scale")
   python3 - "$form" "$fsize" "$form_lines" "$plain" "$one" "$all" "$wcf" "$p1" "$pd" <<'PY'
 import re, sys
 form = sys.argv[1]

@@ -75,10 +75,11 @@ void runOne(const std::uint8_t* data, std::size_t size) {
     if (both & 2) check(second, expected, line, "second of two plain lines");
 
     // The vector reader, with exactly the room it needs on either side:
-    // 16 bytes before the line, the line feed, 128 bytes after the end.
+    // 16 bytes before the line, the line feed, longestVectorLine bytes after the end.
     if (pulldist::vectorInstructionsAvailable()) {
-        std::unique_ptr<char[]> room(new char[16 + line.size() + 1 + 128]);
-        std::memset(room.get(), '7', 16 + line.size() + 1 + 128);
+        constexpr std::size_t after = pulldist::longestVectorLine;
+        std::unique_ptr<char[]> room(new char[16 + line.size() + 1 + after]);
+        std::memset(room.get(), '7', 16 + line.size() + 1 + after);
         char* begin = room.get() + 16;
         std::memcpy(begin, line.data(), line.size());
         begin[line.size()] = '\n';
