@@ -54,7 +54,10 @@ constexpr DigitShuffles digitShuffles;
 struct LineLayout {
     const char* start;
     LineShapes::Shape::Words words;
-    bool wide;  // a word has more than fifteen digits: converted number by number
+    // How its words convert: scaled by powers of ten two at a time, as
+    // integers two at a time, or number by number (a word of more than
+    // fifteen digits).
+    enum class Conversion : std::uint8_t { scaled, integers, wide } conversion;
 };
 
 PULLDIST_INLINE std::uint64_t bitsOf(__m256i low, __m256i high) {
@@ -135,6 +138,7 @@ PULLDIST_INLINE bool layOutShape(const char* p, unsigned feed, const std::uint64
     unsigned at = 0;
     shape.exponents = false;
     shape.wide = false;
+    shape.integers = true;
     for (int k = 0; k < 6; ++k) {
         at = nextSet(words, at);
         if (at >= feed) return false;
@@ -162,6 +166,7 @@ PULLDIST_INLINE bool layOutShape(const char* p, unsigned feed, const std::uint64
         if (wideWord && fraction < 8) return false;
         const unsigned apart = wideWord ? 8 : 0;
         shape.wide |= wideWord;
+        shape.integers &= !dotted;
         shape.words.lowEnd[k] = static_cast<std::uint8_t>(wideWord ? at : 0);
         shape.words.start[k] = static_cast<std::uint8_t>(wordStart);
         shape.words.mantissaEnd[k] = static_cast<std::uint8_t>(at - apart);
@@ -183,6 +188,7 @@ PULLDIST_INLINE bool layOutShape(const char* p, unsigned feed, const std::uint64
             shape.exponentEnd[k] = static_cast<std::uint8_t>(at);
             shape.exponentDigits[k] = static_cast<std::uint8_t>(digits);
             shape.exponents = true;
+            shape.integers = false;
         }
         // A word ends at a blank, the sixth also at the line feed.
         if (!((at < feed && isBlank(p[at])) || (k == 5 && at == feed))) return false;
@@ -287,7 +293,9 @@ PULLDIST_INLINE bool layOutLine(const char* p, const char* end, LineLayout& layo
     // The layout of the shape; exponents are read from this line's digits.
     layout.start = p;
     layout.words = known.words;
-    layout.wide = known.wide;
+    layout.conversion = known.wide       ? LineLayout::Conversion::wide
+                        : known.integers ? LineLayout::Conversion::integers
+                                         : LineLayout::Conversion::scaled;
     if (known.exponents) {
         // Beyond the exact powers of ten a short shape is refused; a wide one,
         // converted number by number, takes powers that its exponents can hold.
@@ -333,6 +341,7 @@ PULLDIST_INLINE __m128i pairMantissas(const LineLayout& line, int k) {
 // The values of words k and k + 1 of a line of fifteen digits or fewer a
 // word, converted side by side in the two halves of the vector registers,
 // stored to out[0] and out[1].
+template <bool integers>
 PULLDIST_INLINE void convertPair(const LineLayout& line, int k, double* out) {
     const LineShapes::Shape::Words& w = line.words;
     const __m128i both = pairMantissas(line, k);
@@ -342,9 +351,9 @@ PULLDIST_INLINE void convertPair(const LineLayout& line, int k, double* out) {
     // One exactly rounded operation with an exact power of ten: a division,
     // or a multiplication for a positive decimal exponent.
     // Integers need neither: the divider is the slowest unit on the way.
-    const int a = w.exponent[k], b = w.exponent[k + 1];
     __m128d magnitudes = exact;
-    if (a != 0 || b != 0) {
+    if (!integers) {
+        const int a = w.exponent[k], b = w.exponent[k + 1];
         const __m128d scales =
             _mm_set_pd(exactPowersOfTen[(b < 0 ? -b : b) & 31], exactPowersOfTen[(a < 0 ? -a : a) & 31]);
         magnitudes = _mm_div_pd(exact, scales);
@@ -411,10 +420,16 @@ PULLDIST_TARGET std::size_t readShortPlainLines(const char* begin, const char* e
         p += length + 1;
     }
     for (std::size_t line = 0; line < lines; ++line) {
-        if (layouts[line].wide) {
-            convertWideLine(layouts[line], fields[line]);
-        } else {
-            for (int k = 0; k < 6; k += 2) convertPair(layouts[line], k, fields[line] + k);
+        switch (layouts[line].conversion) {
+            case LineLayout::Conversion::scaled:
+                for (int k = 0; k < 6; k += 2) convertPair<false>(layouts[line], k, fields[line] + k);
+                break;
+            case LineLayout::Conversion::integers:
+                for (int k = 0; k < 6; k += 2) convertPair<true>(layouts[line], k, fields[line] + k);
+                break;
+            case LineLayout::Conversion::wide:
+                convertWideLine(layouts[line], fields[line]);
+                break;
         }
     }
     return lines;

@@ -33,6 +33,7 @@ struct LineShapes {
         bool refused = false;                    // not a shape the reader takes
         bool exponents = false;                  // whether a word has an exponent
         bool wide = false;                       // whether a word has more than fifteen digits
+        bool integers = false;                   // whether every word is an integer without exponent
         // Of each of the six words: where the digits that the register takes
         // end, their fraction and whole digits (f | w << 4), its sign, and its
         // decimal exponent (that of the line read first, where a word has an
