@@ -12,7 +12,7 @@
 //                             of 1-3 digits, |power of ten| <= 22; or 16-19
 //                             digits, the last eight without the '.', and
 //                             |power of ten| <= 120 (by fast_float's 128-bit
-//                             product where no exact operation gives it);
+//                             product);
 //                             words separated by any white space. Refused
 //                             shapes are remembered; after a refusal it rests
 //                             for 1, 2, 4 ... 64 lines

@@ -368,28 +368,24 @@ PULLDIST_INLINE void convertPair(const LineLayout& line, int k, double* out) {
 }
 
 // The value of word k of a wide line, whose mantissa the register gave
-// but for the last eight digits of a wide word: one exactly rounded
-// operation where the mantissa and the power of ten are exact doubles
-// (Clinger), otherwise fast_float's 128-bit product of Eisel and Lemire,
-// which rounds exactly, or, for the rare products too close to a halfway
-// point for 128 bits to decide, fast_float's whole conversion of the word.
+// but for the last eight digits of a wide word: fast_float's 128-bit product
+// of Eisel and Lemire, which rounds exactly (for the words of such a line
+// that the exact division would take, too: one way for every word spares a
+// branch that the mix of widths would mispredict), or, for the rare
+// products too close to a halfway point for 128 bits to decide, fast_float's
+// whole conversion of the word.
 PULLDIST_INLINE double wideValue(const LineLayout& line, int k, std::uint64_t mantissa) {
     const LineShapes::Shape::Words& w = line.words;
     if (w.lowEnd[k]) mantissa = mantissa * 100000000 + eightDigits(line.start + w.lowEnd[k] - 8);
     const int power = w.exponent[k];
     double magnitude;
-    if (mantissa <= (std::uint64_t{1} << 53) && power >= -22 && power <= 22) {
-        const double m = static_cast<double>(mantissa);
-        magnitude = power < 0 ? m / exactPowersOfTen[-power] : m * exactPowersOfTen[power];
+    const fast_float::adjusted_mantissa rounded =
+        fast_float::compute_float<fast_float::binary_format<double>>(power, mantissa);
+    if (rounded.power2 >= 0) {
+        fast_float::to_float(false, rounded, magnitude);
     } else {
-        const fast_float::adjusted_mantissa rounded =
-            fast_float::compute_float<fast_float::binary_format<double>>(power, mantissa);
-        if (rounded.power2 >= 0) {
-            fast_float::to_float(false, rounded, magnitude);
-        } else {
-            const char* number = line.start + w.start[k] + (w.sign[k] | (line.start[w.start[k]] == '+'));
-            fast_float::from_chars(number, line.start + longestVectorLine, magnitude);
-        }
+        const char* number = line.start + w.start[k] + (w.sign[k] | (line.start[w.start[k]] == '+'));
+        fast_float::from_chars(number, line.start + longestVectorLine, magnitude);
     }
     return w.sign[k] ? -magnitude : magnitude;
 }

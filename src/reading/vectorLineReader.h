@@ -67,9 +67,8 @@ struct LineShapes {
 // division or multiplication. A line may also hold words of sixteen to
 // nineteen digits (the full-precision forms, %.17g and Python's repr) whose
 // last eight are fraction digits or an integer's, with a power of ten up to
-// 10^120 either way: its words are converted one by one, by that exact
-// operation where mantissa and power are exact doubles, otherwise by
-// fast_float's exactly rounded 128-bit product. The fields agree bit for
+// 10^120 either way: its words are converted one by one, by fast_float's
+// exactly rounded 128-bit product. The fields agree bit for
 // bit with what strtod gives; words after the sixth are ignored, as strtod
 // ignores them. Stops at the first other line, after `most` lines (at most
 // shortLineRun), or at `end`. Stores six fields and the length without the
