@@ -131,9 +131,9 @@ echo
 echo "Number forms, $form_lines lines each; plain reader: getline + strtod, three passes (one per stage)"
 printf '| %-8s | %5s | %7s | %7s %6s | %7s %6s | %8s %8s | %8s %8s |\n' form B/line plain run-1 ratio \
   "run-$cores" ratio "MB/s-1" "(count)" "pass/wc" "(count)"
-for spec in "%.6f:6f" "%e:e" "%.9f:9f" "%.10g:10g" "integers:int" "%.17g:17g" "repr:repr" "%.18e:18e" \
+for numberForm in "%.6f:6f" "%e:e" "%.9f:9f" "%.10g:10g" "integers:int" "%.17g:17g" "repr:repr" "%.18e:18e" \
             "tabs:tabs" "crlf:crlf"; do
-  form=${spec%%:*} name=${spec##*:}
+  form=${numberForm%%:*} name=${numberForm##*:}
   make_file "FR-$name.txt" "$form_lines" "$form"
   file="$data/FR-$name.txt"
   cat "$file" > /dev/null
