@@ -34,6 +34,15 @@ struct BinSetView {
     double timeStep = 0;
 };
 
+// The position bin that a step located in a set or in its view lies in:
+// the bin itself, or the one the view's entry stands for; nullptr for none.
+inline PositionBin* binOf(PositionBin* b) {
+    return b;
+}
+inline PositionBin* binOf(const BinView* b) {
+    return b ? b->bin : nullptr;
+}
+
 // The view of a set whose bins start at place `firstIndex` of the bin table.
 BinSetView viewOf(BinSet& set, std::int32_t firstIndex = 0);
 

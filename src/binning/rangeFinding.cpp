@@ -13,14 +13,6 @@ bool allFinite(double a, double b, double c) {
     return (a - a) + (b - b) + (c - c) == 0;
 }
 
-
-PositionBin* binOf(PositionBin* b) {
-    return b;
-}
-PositionBin* binOf(const BinView* b) {
-    return b ? b->bin : nullptr;
-}
-
 // The plan from a bin set or from its view: the same expressions on the same
 // values, so the same plan to the bit.
 // `where` receives the bin (of the set or of the view) the step lies in.
