@@ -104,47 +104,52 @@ TEST(Direction, DownwardRangeFilesNegativeStepsForward) {
     EXPECT_EQ(r.bins[0].velocity.low(), 0.5);
 }
 
+// On one thread and on several, with chunks smaller than a line.
 TEST(TrajectoryBetweenPasses, LaterPassesReadTheFirstPassesBytesOfTheSameFile) {
-    TemporaryFolder folder;
-    const std::string three = "0.25 0.5 1 0 0 0\n0.5 0.625 4 0 0 0\n0.75 0.5 -2 0 0 0\n";
-    writeFile(folder / "FR.txt", three);
-    BinSet f = makeSet(0, 2, 2, 2, 2, 0.015625), r = makeSet(0, 2, 2, 2, 2, 0.015625);
-    CapturedStream progress;
-    pulldist::PassOptions options = passOver(folder / "FR.txt", progress);
-    const pulldist::PassCounts first = pulldist::rangeFindingPass(f, r, options);
-    EXPECT_EQ(first.lines, 3);
-    EXPECT_EQ(first.file.size, static_cast<std::int64_t>(three.size()));
-    options.sameAs = &first.file;
-    pulldist::layOutHistograms(f);
-    pulldist::layOutHistograms(r);
+    for (const auto& [threads, chunk] : {std::pair<unsigned, std::size_t>{1, 0}, {3, 5}}) {
+        TemporaryFolder folder;
+        const std::string three = "0.25 0.5 1 0 0 0\n0.5 0.625 4 0 0 0\n0.75 0.5 -2 0 0 0\n";
+        writeFile(folder / "FR.txt", three);
+        BinSet f = makeSet(0, 2, 2, 2, 2, 0.015625), r = makeSet(0, 2, 2, 2, 2, 0.015625);
+        CapturedStream progress;
+        pulldist::PassOptions options = passOver(folder / "FR.txt", progress);
+        options.threads = threads;
+        options.chunkSize = chunk;
+        const pulldist::PassCounts first = pulldist::rangeFindingPass(f, r, options);
+        EXPECT_EQ(first.lines, 3);
+        EXPECT_EQ(first.file.size, static_cast<std::int64_t>(three.size()));
+        options.sameAs = &first.file;
+        pulldist::layOutHistograms(f);
+        pulldist::layOutHistograms(r);
 
-    // A log still being written: the later pass reads the same three lines.
-    std::string longer = three;
-    for (int i = 0; i < 50; ++i) longer += three;
-    writeFile(folder / "FR.txt", longer);
-    EXPECT_EQ(pulldist::countingPass(f, r, 2, options).lines, 3);
+        // A log still being written: the later pass reads the same three lines.
+        std::string longer = three;
+        for (int i = 0; i < 50; ++i) longer += three;
+        writeFile(folder / "FR.txt", longer);
+        EXPECT_EQ(pulldist::countingPass(f, r, 2, options).lines, 3);
 
-    struct Case {
-        const char* name;
-        std::function<void()> change;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"shrunk", [&] { writeFile(folder / "FR.txt", "0.25 0.5 1 0 0 0\n"); },
-         "FR.txt shrank from 53 to 17 bytes before stage 3: stopping, no result file is written"},
-        {"replaced", [&] {
-             writeFile(folder / "other.txt", longer);
-             std::filesystem::rename(folder / "other.txt", folder / "FR.txt");
-         },
-         "FR.txt was replaced by another file before stage 3"},
-    };
-    for (const Case& c : cases) {
-        c.change();
-        try {
-            pulldist::countingPass(f, r, 3, options);
-            ADD_FAILURE() << c.name << ": no error";
-        } catch (const pulldist::UserError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        struct Case {
+            const char* name;
+            std::function<void()> change;
+            const char* message;
+        };
+        const Case cases[] = {
+            {"shrunk", [&] { writeFile(folder / "FR.txt", "0.25 0.5 1 0 0 0\n"); },
+             "FR.txt shrank from 53 to 17 bytes before stage 3: stopping, no result file is written"},
+            {"replaced", [&] {
+                 writeFile(folder / "other.txt", longer);
+                 std::filesystem::rename(folder / "other.txt", folder / "FR.txt");
+             },
+             "FR.txt was replaced by another file before stage 3"},
+        };
+        for (const Case& c : cases) {
+            c.change();
+            try {
+                pulldist::countingPass(f, r, 3, options);
+                ADD_FAILURE() << c.name << " on " << threads << " threads: no error";
+            } catch (const pulldist::UserError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            }
         }
     }
 }
@@ -277,25 +282,6 @@ TEST(PassOnThreads, GivesTheSerialPassBitForBitWhereverTheChunksEnd) {
                 << "seed " << seed << ", round " << round << ", " << threads << " threads, chunks of " << chunk;
         }
     }
-}
-
-TEST(PassOnThreads, ReadsOnlyTheBytesTheFirstPassRead) {
-    TemporaryFolder folder;
-    const std::string three = "0.25 0.5 1 0 0 0\n0.5 0.625 4 0 0 0\n0.75 0.5 -2 0 0 0\n";
-    writeFile(folder / "FR.txt", three);
-    BinSet f = makeSet(0, 2, 2, 2, 2, 0.015625), r = makeSet(0, 2, 2, 2, 2, 0.015625);
-    CapturedStream progress;
-    pulldist::PassOptions options = passOver(folder / "FR.txt", progress);
-    options.threads = 3;
-    options.chunkSize = 5;
-    const pulldist::PassCounts first = pulldist::rangeFindingPass(f, r, options);
-    pulldist::layOutHistograms(f);
-    pulldist::layOutHistograms(r);
-    writeFile(folder / "FR.txt", three + three + "1 2 3 4 5 6\n");
-    options.sameAs = &first.file;
-    EXPECT_EQ(pulldist::countingPass(f, r, 2, options).lines, 3);
-    writeFile(folder / "FR.txt", "0.25 0.5 1 0 0 0\n");
-    EXPECT_THROW(pulldist::countingPass(f, r, 3, options), pulldist::UserError);
 }
 
 TEST(PassOnThreads, NoThreadCountMeansTheCoresAvailable) {
