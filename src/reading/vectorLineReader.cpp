@@ -54,10 +54,7 @@ constexpr DigitShuffles digitShuffles;
 struct LineLayout {
     const char* start;
     LineShapes::Shape::Words words;
-    // How its words convert: scaled by powers of ten two at a time, as
-    // integers two at a time, or number by number (a word of more than
-    // fifteen digits).
-    enum class Conversion : std::uint8_t { scaled, integers, wide } conversion;
+    LineShapes::Shape::Conversion conversion;
 };
 
 PULLDIST_INLINE std::uint64_t bitsOf(__m256i low, __m256i high) {
@@ -137,8 +134,7 @@ PULLDIST_INLINE bool layOutShape(const char* p, unsigned feed, const std::uint64
     }
     unsigned at = 0;
     shape.exponents = false;
-    shape.wide = false;
-    shape.integers = true;
+    bool wide = false, integers = true;
     for (int k = 0; k < 6; ++k) {
         at = nextSet(words, at);
         if (at >= feed) return false;
@@ -165,8 +161,8 @@ PULLDIST_INLINE bool layOutShape(const char* p, unsigned feed, const std::uint64
         const bool wideWord = wholeDigits + fractionDigits > 15;
         if (wideWord && fraction < 8) return false;
         const unsigned apart = wideWord ? 8 : 0;
-        shape.wide |= wideWord;
-        shape.integers &= !dotted;
+        wide |= wideWord;
+        integers &= !dotted;
         shape.words.lowEnd[k] = static_cast<std::uint8_t>(wideWord ? at : 0);
         shape.words.start[k] = static_cast<std::uint8_t>(wordStart);
         shape.words.mantissaEnd[k] = static_cast<std::uint8_t>(at - apart);
@@ -188,11 +184,13 @@ PULLDIST_INLINE bool layOutShape(const char* p, unsigned feed, const std::uint64
             shape.exponentEnd[k] = static_cast<std::uint8_t>(at);
             shape.exponentDigits[k] = static_cast<std::uint8_t>(digits);
             shape.exponents = true;
-            shape.integers = false;
+            integers = false;
         }
         // A word ends at a blank, the sixth also at the line feed.
         if (!((at < feed && isBlank(p[at])) || (k == 5 && at == feed))) return false;
     }
+    using Conversion = LineShapes::Shape::Conversion;
+    shape.conversion = wide ? Conversion::wide : integers ? Conversion::integers : Conversion::scaled;
     return true;
 }
 
@@ -258,12 +256,8 @@ PULLDIST_INLINE bool layOutLine(const char* p, const char* end, LineLayout& layo
     const auto differsFrom = [&](const LineShapes::Shape& shape) {
         // A short line has nothing in the later windows, nor has a known shape of its length.
         std::uint64_t differs = shape.feed ^ feed;
-        for (int c = 0; c < 5; ++c) differs |= shape.key[0][c] ^ key[0][c];
-        if (feed >= 64) {
-            for (int c = 0; c < 5; ++c) differs |= shape.key[1][c] ^ key[1][c];
-            if (feed >= 128) {
-                for (int c = 0; c < 5; ++c) differs |= shape.key[2][c] ^ key[2][c];
-            }
+        for (unsigned w = 0; w < windows; ++w) {
+            for (int c = 0; c < 5; ++c) differs |= shape.key[w][c] ^ key[w][c];
         }
         return differs != 0;
     };
@@ -293,13 +287,11 @@ PULLDIST_INLINE bool layOutLine(const char* p, const char* end, LineLayout& layo
     // The layout of the shape; exponents are read from this line's digits.
     layout.start = p;
     layout.words = known.words;
-    layout.conversion = known.wide       ? LineLayout::Conversion::wide
-                        : known.integers ? LineLayout::Conversion::integers
-                                         : LineLayout::Conversion::scaled;
+    layout.conversion = known.conversion;
     if (known.exponents) {
         // Beyond the exact powers of ten a short shape is refused; a wide one,
         // converted number by number, takes powers that its exponents can hold.
-        const int widest = known.wide ? 120 : 22;
+        const int widest = known.conversion == LineShapes::Shape::Conversion::wide ? 120 : 22;
 #pragma GCC unroll 6
         for (int k = 0; k < 6; ++k) {
             const int fraction = known.fractionDigits[k];
@@ -417,13 +409,13 @@ PULLDIST_TARGET std::size_t readShortPlainLines(const char* begin, const char* e
     }
     for (std::size_t line = 0; line < lines; ++line) {
         switch (layouts[line].conversion) {
-            case LineLayout::Conversion::scaled:
+            case LineShapes::Shape::Conversion::scaled:
                 for (int k = 0; k < 6; k += 2) convertPair<false>(layouts[line], k, fields[line] + k);
                 break;
-            case LineLayout::Conversion::integers:
+            case LineShapes::Shape::Conversion::integers:
                 for (int k = 0; k < 6; k += 2) convertPair<true>(layouts[line], k, fields[line] + k);
                 break;
-            case LineLayout::Conversion::wide:
+            case LineShapes::Shape::Conversion::wide:
                 convertWideLine(layouts[line], fields[line]);
                 break;
         }

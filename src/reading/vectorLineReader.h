@@ -32,8 +32,10 @@ struct LineShapes {
         std::uint64_t key[3][5] = {};            // the classes of the line's bytes, 64 at a time
         bool refused = false;                    // not a shape the reader takes
         bool exponents = false;                  // whether a word has an exponent
-        bool wide = false;                       // whether a word has more than fifteen digits
-        bool integers = false;                   // whether every word is an integer without exponent
+        // How its words convert: scaled by powers of ten two at a time, as
+        // integers two at a time (every word an integer without exponent), or
+        // number by number (a word of more than fifteen digits: a wide shape).
+        enum class Conversion : std::uint8_t { scaled, integers, wide } conversion = Conversion::scaled;
         // Of each of the six words: where the digits that the register takes
         // end, their fraction and whole digits (f | w << 4), its sign, and its
         // decimal exponent (that of the line read first, where a word has an
