@@ -12,21 +12,30 @@ namespace pulldist {
 
 namespace {
 // The exponent part of a plain number at p (which holds the 'e' or 'E'):
-// stores the magnitude of mantissa * 10^(exponent - fractionDigits) and
-// returns where the exponent ends, or nullptr for forms the plain path leaves
-// to the general one.
-inline const char* exponentEnd(const char* p, int fractionDigits, double& magnitude, std::int64_t mantissa) {
+// stores its value and returns where it ends, or nullptr for forms the plain
+// path leaves to the general one: no digit ("1e", "1e+": the general path
+// stops before the e) or more than three.
+inline const char* exponentOf(const char* p, int& exponent) {
     const char* q = p + 1;
     const bool negativeExponent = *q == '-';
     if (*q == '+' || *q == '-') ++q;
-    if (!isDecimalDigit(*q)) return nullptr;  // "1e", "1e+": the general path stops before the e
-    int exponent = 0;
+    if (!isDecimalDigit(*q)) return nullptr;
+    int value = 0;
     for (int exponentDigits = 0; isDecimalDigit(*q); ++q) {
         if (++exponentDigits > 3) return nullptr;
-        exponent = exponent * 10 + (*q - '0');
+        value = value * 10 + (*q - '0');
     }
-    exponent = negativeExponent ? -exponent : exponent;
-    if (!scaleExactly(mantissa, exponent - fractionDigits, magnitude)) return nullptr;
+    exponent = negativeExponent ? -value : value;
+    return q;
+}
+
+// The exponent part at p of a short plain number: stores the magnitude of
+// mantissa * 10^(exponent - fractionDigits) and returns where the exponent
+// ends, or nullptr when one exactly rounded operation cannot give it.
+inline const char* exponentEnd(const char* p, int fractionDigits, double& magnitude, std::int64_t mantissa) {
+    int exponent;
+    const char* q = exponentOf(p, exponent);
+    if (!q || !scaleExactly(mantissa, exponent - fractionDigits, magnitude)) return nullptr;
     return q;
 }
 
@@ -104,22 +113,10 @@ inline const char* fullPrecisionNumber(const char* fraction, std::uint64_t first
     // Below 10^19 in all, so no step of this wraps.
     const std::uint64_t mantissa = whole * powersOfTenTo19[fractionDigits] + digits;
     const char* p = fraction + fractionDigits;
-    std::int64_t exponent = 0;
-    if ((*p | 0x20) == 'e' && (p[1] == '+' || p[1] == '-') && isDecimalDigit(p[2]) && isDecimalDigit(p[3]) &&
-        !isDecimalDigit(p[4])) {
-        // printf's and numpy's exponent: a sign and two digits.
-        exponent = (p[2] - '0') * 10 + (p[3] - '0');
-        exponent = p[1] == '-' ? -exponent : exponent;
-        p += 4;
-    } else if ((*p | 0x20) == 'e') {
-        const char* q = p + 1;
-        const bool negativeExponent = *q == '-';
-        if (*q == '+' || *q == '-') ++q;
-        const char* const exponentStart = q;
-        while (isDecimalDigit(*q) && q - exponentStart <= 3) exponent = exponent * 10 + (*q++ - '0');
-        if (q == exponentStart || q - exponentStart > 3) return nullptr;
-        exponent = negativeExponent ? -exponent : exponent;
-        p = q;
+    int exponent = 0;
+    if ((*p | 0x20) == 'e') {
+        p = exponentOf(p, exponent);
+        if (!p) return nullptr;
     }
     const std::int64_t power = exponent - fractionDigits;
     if (mantissa <= (std::uint64_t{1} << 53) && power >= -22 && power <= 22) {
