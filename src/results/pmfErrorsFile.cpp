@@ -55,7 +55,7 @@ void writePmfErrors(ResultSet& results, const BinSet& forward, const BinSet& rev
             .real(b.seFriction)
             .line();
         file.rowWritten();
-        pmfMean = pmfMean + (F.moments.mean - R.moments.mean) / 2;
+        pmfMean = pmfMean + meanPmfStep(F, R);
         const double sf = F.moments.standardError, sr = R.moments.standardError;
         varianceSteps = varianceSteps + (sf * sf + sr * sr);
         varianceTraversals = varianceTraversals + (b.seForward * b.seForward + b.seReverse * b.seReverse);

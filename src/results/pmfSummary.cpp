@@ -2,6 +2,7 @@
 
 #include "results/numberText.h"
 #include "results/resultFile.h"
+#include "statistics/pmfErrors.h"
 
 namespace pulldist {
 
@@ -37,7 +38,7 @@ void writePmfSummary(ResultSet& results, const BinSet& forward, const BinSet& re
         file.rowWritten();
         // Bin i's own half difference is added only after its row, one bin at
         // a time in index order: the order of the additions fixes the last digits.
-        pmfMean = pmfMean + (F.moments.mean - R.moments.mean) / 2;
+        pmfMean = pmfMean + meanPmfStep(F, R);
         pmfMode = pmfMode + (F.work.peak() - R.work.peak()) / 2;
     }
     file.finish();

@@ -13,6 +13,14 @@ namespace pulldist {
 constexpr double boltzmannKcalPerMolK = 0.0019872041;
 constexpr double boltzmannKJPerMolK = 0.0083144626;
 
+// What bin i adds to PMF_wMean, the estimate from the mean works: half the
+// difference of the forward and reverse means. Each file that shows the
+// estimate adds it after the bin's row, one bin at a time in index order, so
+// that their columns agree to the last digit.
+inline double meanPmfStep(const PositionBin& forward, const PositionBin& reverse) {
+    return (forward.moments.mean - reverse.moments.mean) / 2;
+}
+
 // The cluster-robust standard error of the mean scaled work, with the
 // traversals as clusters: sqrt(T / (T - 1) * sum (S_t - m n_t)^2) / sum n_t.
 // NaN for fewer than two traversals.
