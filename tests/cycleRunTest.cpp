@@ -166,9 +166,7 @@ TEST(CycleRun, LeftOutCyclesCountNothingAndAnInputLeftOutWholeIsNamed) {
 // resamples again and another seed others.
 TEST(CycleRun, TheSameOnAnyNumberOfThreadsAndForASeed) {
     TemporaryFolder folder;
-    const std::string simulate = std::string("'") + PULLDIST_SIMULATE_EXE + "' --cycles 30 --speed 2000 --from 2.4 "
-                                 "--to 7.6 --dir '" + folder.path() + "' > /dev/null";
-    ASSERT_EQ(std::system(simulate.c_str()), 0);
+    ASSERT_EQ(runSimulator(folder.path(), "--cycles 30 --speed 2000 --from 2.4 --to 7.6"), 0);
     const std::vector<std::string> answers = {"--range", "2.5", "7.5", "--bins", "25", "--time-step", "10", "--quiet"};
     const auto resultsOf = [&](std::vector<std::string> options, const std::string& into) {
         options.insert(options.begin(), answers.begin(), answers.end());
@@ -213,10 +211,8 @@ TEST(CycleRun, TheSameOnAnyNumberOfThreadsAndForASeed) {
 TEST(CycleRun, TheDiffusionProfileQuotesTheCycleErrorFromTwentyClustersOn) {
     for (const int cycles : {19, 20}) {
         TemporaryFolder folder;
-        const std::string simulate = std::string("'") + PULLDIST_SIMULATE_EXE + "' --cycles " +
-                                     std::to_string(cycles) + " --speed 2000 --from 2.4 --to 7.6 --dir '" +
-                                     folder.path() + "' > /dev/null";
-        ASSERT_EQ(std::system(simulate.c_str()), 0);
+        ASSERT_EQ(runSimulator(folder.path(), "--cycles " + std::to_string(cycles) + " --speed 2000 --from 2.4 --to 7.6"),
+                  0);
         const RunResult run = runPulldistWith(
             folder.path(), {"--range", "2.5", "7.5", "--bins", "25", "--time-step", "10", "--temperature", "300", "--quiet"},
             "", 60);
@@ -280,10 +276,9 @@ TEST(CycleRun, HalvesThatDisagreeAreWarnedOf) {
         TemporaryFolder folder;
         for (const auto& [dir, tilt, seed] : {std::tuple<const char*, const char*, int>{"early", firstTilt, 1},
                                               {"late", "0.3", 2}}) {
-            const std::string simulate = std::string("'") + PULLDIST_SIMULATE_EXE + "' --cycles 30 --speed 2000 " +
-                                         "--from 2.39 --to 7.61 --tilt " + tilt + " --seed " + std::to_string(seed) +
-                                         " --dir '" + (folder / dir) + "' > /dev/null";
-            ASSERT_EQ(std::system(simulate.c_str()), 0);
+            ASSERT_EQ(runSimulator(folder / dir, std::string("--cycles 30 --speed 2000 --from 2.39 --to 7.61 --tilt ") +
+                                                     tilt + " --seed " + std::to_string(seed)),
+                      0);
         }
         const RunResult run = runPulldistWith(folder.path(), {"--range", "2.5", "7.5", "--bins", "25", "--time-step",
                                                               "10", "--quiet", "--input", "early/FR.txt", "late/FR.txt"},

@@ -53,11 +53,10 @@ std::uint64_t seedShift() {
 // Brownian steps: about 1 kT dissipated over the range, 0.5 kT on average.
 OneWayRun simulateAndAnalyse(std::uint64_t seed) {
     TemporaryFolder folder;
-    const std::string simulate = std::string("'") + PULLDIST_SIMULATE_EXE +
-                                 "' --one-way --cycles 100 --speed 200 --substeps 4 --seed " + std::to_string(seed) +
-                                 " --dir '" + folder.path() + "' > /dev/null";
+    std::string simulate;
     OneWayRun run{seed, {}, {}};
-    if (std::system(simulate.c_str()) != 0) {
+    if (runSimulator(folder.path(), "--one-way --cycles 100 --speed 200 --substeps 4 --seed " + std::to_string(seed),
+                     &simulate) != 0) {
         ADD_FAILURE() << "pulldist-simulate failed: " << simulate;
         return run;
     }

@@ -136,9 +136,8 @@ TEST(OneWayRun, TheFileOfAFixtureHoldsTheHandComputedWorksAndEstimates) {
 
 // A simulated one-way run, in `folder`.
 void simulateOneWay(const TemporaryFolder& folder, const std::string& options) {
-    const std::string command = std::string("'") + PULLDIST_SIMULATE_EXE + "' --one-way " + options + " --dir '" +
-                                folder.path() + "' > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::string command;
+    ASSERT_EQ(runSimulator(folder.path(), "--one-way " + options, &command), 0) << command;
 }
 
 std::vector<std::string> withOptions(std::vector<std::string> extra) {

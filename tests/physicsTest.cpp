@@ -46,9 +46,7 @@ double worstExcess(const std::vector<SummaryRow>& rows, const ExactPmf& exact, d
 
 TEST(Physics, MeanWorkEstimateRecoversTheExactPmf) {
     TemporaryFolder folder;
-    const std::string simulate =
-        std::string("'") + PULLDIST_SIMULATE_EXE + "' --cycles 3 --dir '" + folder.path() + "' > /dev/null";
-    ASSERT_EQ(std::system(simulate.c_str()), 0);
+    ASSERT_EQ(runSimulator(folder.path(), "--cycles 3"), 0);
     const RunResult run = runPulldist(folder.path(), readFile(folder / "answers.txt"), 300);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<SummaryRow> rows = readSummaryFile(folder / "work_distributions/workPeaksAndAverages.txt");
@@ -117,10 +115,9 @@ struct AnalysedRun {
 // pulldist-simulate with `options` and the seed, then pulldist with `answers`.
 AnalysedRun simulateAndAnalyse(const std::string& options, const std::string& answers, std::uint64_t seed) {
     TemporaryFolder folder;
-    const std::string simulate = std::string("'") + PULLDIST_SIMULATE_EXE + "' " + options +
-                                 " --seed " + std::to_string(seed) + " --dir '" + folder.path() + "' > /dev/null";
+    std::string simulate;
     AnalysedRun run{seed, {}, {}};
-    if (std::system(simulate.c_str()) != 0) {
+    if (runSimulator(folder.path(), options + " --seed " + std::to_string(seed), &simulate) != 0) {
         ADD_FAILURE() << "pulldist-simulate failed: " << simulate;
         return run;
     }
@@ -383,10 +380,10 @@ struct CycleErrorsOfARun {
 
 CycleErrorsOfARun cycleErrorsOf(const std::string& options, const std::string& answers, std::uint64_t seed) {
     TemporaryFolder folder;
-    const std::string simulate = std::string("'") + PULLDIST_SIMULATE_EXE + "' --barrier 0 --tilt 0 " + options +
-                                 " --seed " + std::to_string(seed) + " --dir '" + folder.path() + "' > /dev/null";
+    std::string simulate;
     CycleErrorsOfARun e{0, 0, 0};
-    if (std::system(simulate.c_str()) != 0) {
+    if (runSimulator(folder.path(), "--barrier 0 --tilt 0 " + options + " --seed " + std::to_string(seed), &simulate) !=
+        0) {
         ADD_FAILURE() << "pulldist-simulate failed: " << simulate;
         return e;
     }

@@ -161,9 +161,7 @@ const double nan = std::nan("");
 TEST(PlotTool, DrawsEveryPictureOfASimulatedRun) {
     REQUIRE_INTERPRETER(python, pythonWithMatplotlib, "python3 with matplotlib");
     TemporaryFolder folder;
-    const std::string simulate = std::string("'") + PULLDIST_SIMULATE_EXE + "' --speed 1000 --cycles 2 --dir '" +
-                                 folder.path() + "' > /dev/null";
-    ASSERT_EQ(std::system(simulate.c_str()), 0);
+    ASSERT_EQ(runSimulator(folder.path(), "--speed 1000 --cycles 2"), 0);
     ASSERT_EQ(runPulldist(folder.path(), readFile(folder / "answers.txt")).status, 0);
     const Outcome plot =
         runIn(folder, python + " '" + tool + "' --exact exactPMF.txt --temperature 300 --bins 0,12,24 --out pictures");
@@ -204,9 +202,7 @@ TEST(PlotTool, DrawsEveryPictureOfASimulatedRun) {
 TEST(PlotTool, DrawsTheErrorsOverWholeCyclesFromTwentyClustersOn) {
     REQUIRE_INTERPRETER(python, pythonWithMatplotlib, "python3 with matplotlib");
     TemporaryFolder folder;
-    const std::string simulate = std::string("'") + PULLDIST_SIMULATE_EXE + "' --speed 2000 --cycles 24 --from 2.39 "
-                                 "--to 7.61 --dir '" + folder.path() + "' > /dev/null";
-    ASSERT_EQ(std::system(simulate.c_str()), 0);
+    ASSERT_EQ(runSimulator(folder.path(), "--speed 2000 --cycles 24 --from 2.39 --to 7.61"), 0);
     ASSERT_EQ(runPulldistWith(folder.path(), {"--range", "2.5", "7.5", "--bins", "25", "--time-step", "10", "--quiet"})
                   .status,
               0);
@@ -698,9 +694,7 @@ TEST(PlotTool, DrawsTheOneWayEstimatesBesideTheForwardAndBackPmf) {
     REQUIRE_INTERPRETER(python, pythonWithMatplotlib, "python3 with matplotlib");
     // A simulated run analysed at 300 K, and the table of its one-way picture.
     const auto drawn = [&](const TemporaryFolder& folder, const std::string& options) {
-        const std::string simulate = std::string("'") + PULLDIST_SIMULATE_EXE + "' --speed 1000 --cycles 4 --seed 2 " +
-                                     options + " --dir '" + folder.path() + "' > /dev/null";
-        EXPECT_EQ(std::system(simulate.c_str()), 0);
+        EXPECT_EQ(runSimulator(folder.path(), "--speed 1000 --cycles 4 --seed 2 " + options), 0);
         EXPECT_EQ(runPulldistWith(folder.path(), {"--temperature", "300", "--quiet"}, readFile(folder / "answers.txt"))
                       .status,
                   0);

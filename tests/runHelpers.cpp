@@ -77,6 +77,12 @@ RunResult runPulldistWith(const std::string& folder, const std::vector<std::stri
     return runCommand(folder, words, answers, timeLimitSeconds, environment);
 }
 
+int runSimulator(const std::string& folder, const std::string& options, std::string* command) {
+    const std::string line = quoted(PULLDIST_SIMULATE_EXE) + " " + options + " --dir " + quoted(folder) + " > /dev/null";
+    if (command) *command = line;
+    return std::system(line.c_str());
+}
+
 std::vector<std::string> referenceCases() {
     std::vector<std::string> cases;
     for (const auto& entry : std::filesystem::directory_iterator(PULLDIST_CONFORMANCE_DIR)) {

@@ -24,6 +24,12 @@ RunResult runPulldistWith(const std::string& folder, const std::vector<std::stri
                           const std::string& answers = "", int timeLimitSeconds = 60,
                           const std::string& environment = "");
 
+// Runs pulldist-simulate with `options` (words for the shell) and --dir
+// `folder`, its standard output thrown away; the command as it ran goes to
+// `command` for a failure message. Returns std::system's status: 0 when it
+// succeeded.
+int runSimulator(const std::string& folder, const std::string& options, std::string* command = nullptr);
+
 // The folders of the reference runs in tests/conformance, sorted.
 std::vector<std::string> referenceCases();
 
