@@ -200,6 +200,13 @@ TEST(TrajectoryDuringAPass, ACutOrARewriteWhileAPassReadsStopsItAndAnAppendDoesN
              std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out) << other;
          },
          "FR.txt was modified while stage 3 read it"},
+        {"rewritten and grown",
+         [&] {
+             std::string other = text;
+             std::replace(other.begin(), other.end(), '2', '3');
+             std::ofstream(path, std::ios::binary) << other << text;
+         },
+         "FR.txt was rewritten while stage 3 read it"},
         {"replaced", [&] {
              writeFile(folder / "other.txt", text);
              std::filesystem::rename(folder / "other.txt", path);
