@@ -119,6 +119,7 @@ ResultTable pmfErrorsTable(const BinSet& forward, const BinSet& reverse, const C
     t.rows = forward.bins.size();
     auto pmf = std::make_shared<RunningPmf>();
     t.makeRow = [&forward, &reverse, &cycles, &quoted, pmf](std::size_t i, TableRow& row) {
+        if (i == 0) *pmf = RunningPmf{};  // the sums start again with every writing of the table
         const PositionBin& F = forward.bins[i];
         const PositionBin& R = reverse.bins[i];
         const BinFriction& b = cycles.friction[i];
