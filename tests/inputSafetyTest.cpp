@@ -179,7 +179,7 @@ TEST(TrajectorySafety, AFileReplacedOrShrunkDuringTheRunStopsItAndAGrowingOneIsR
          [](const fs::path& f, const std::string& text) {
              std::string other = text;
              std::replace(other.begin(), other.end(), '1', '2');
-             std::ofstream((f / "FR.txt").string(), std::ios::binary) << other << text;
+             std::ofstream((f / "FR.txt").string(), std::ios::binary | std::ios::in | std::ios::out) << other << text;
          },
          1, {"pulldist: FR.txt was rewritten "}},
         {"grown",

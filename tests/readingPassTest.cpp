@@ -204,7 +204,7 @@ TEST(TrajectoryDuringAPass, ACutOrARewriteWhileAPassReadsStopsItAndAnAppendDoesN
          [&] {
              std::string other = text;
              std::replace(other.begin(), other.end(), '2', '3');
-             std::ofstream(path, std::ios::binary) << other << text;
+             std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out) << other << text;
          },
          "FR.txt was rewritten while stage 3 read it"},
         {"replaced", [&] {
