@@ -316,15 +316,76 @@ TEST(CycleRun, HalvesThatDisagreeAreWarnedOf) {
             "more than 3 combined standard errors from x = ");
         EXPECT_EQ(warned != std::string::npos, drifts) << run.err;
         if (drifts) {
-            EXPECT_NE(run.err.find("--skip-cycles N leaves out the first N cycles of every input"), std::string::npos);
-            // The halves' PMFs differ by about (1.2 - 0.3) (x - 2.5): by the end far beyond their errors.
+            // The warning says what --skip-cycles auto would leave out, as the
+            // convergence file does; each input is in equilibrium on its own
+            // landscape, so that leaving out cycles at their starts is no cure.
             const std::vector<Row> c = readTable(folder / "work_distributions/pmfConvergence.txt");
             const Row& last = c.back();
+            EXPECT_EQ(last.at("skippedCycles"), 0);
+            const long autoSkip = std::lround(last.at("autoSkipCycles"));
+            EXPECT_LE(autoSkip, 5);
+            EXPECT_NE(run.err.find(autoSkip == 0 ? std::string("--skip-cycles auto would leave out no cycle")
+                                                 : "--skip-cycles auto would leave out the first " +
+                                                       std::to_string(autoSkip) + " cycles of every input"),
+                      std::string::npos)
+                << run.err;
+            // The halves' PMFs differ by about (1.2 - 0.3) (x - 2.5): by the end far beyond their errors.
             EXPECT_GT((last.at("PMF_first50") - last.at("PMF_secondHalf")) /
                           std::hypot(last.at("SE_secondHalf"), last.at("SE_first50")),
                       3);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A log whose first cycles were pulled over a landscape tilted four times as
+// steeply, as a system that had not settled would give, then 40 cycles of the
+// settled one, in one input: --skip-cycles auto finds the start in stage 1,
+// says what it leaves out, and writes exactly what --skip-cycles N with that
+// N writes; on the settled cycles alone it leaves out few.
+TEST(CycleRun, SkipCyclesAutoLeavesOutTheStartAsSkipCyclesNWould) {
+    TemporaryFolder folder;
+    for (const auto& [dir, options] :
+         {std::pair<const char*, const char*>{"early", "--cycles 6 --tilt 1.2 --seed 1"},
+          {"late", "--cycles 40 --tilt 0.3 --seed 2"}}) {
+        ASSERT_EQ(runSimulator(folder / dir, std::string("--speed 2000 --from 2.39 --to 7.61 ") + options), 0);
+    }
+    writeFile(folder / "FR.txt", readFile(folder / "early/FR.txt") + readFile(folder / "late/FR.txt"));
+    const std::vector<std::string> common = {"--range", "2.5", "7.5", "--bins", "25", "--time-step", "10", "--quiet"};
+    const auto runWith = [&](const std::string& out, const std::string& skip) {
+        std::vector<std::string> options = common;
+        options.insert(options.end(), {"--output", out, "--skip-cycles", skip});
+        return runPulldistWith(folder.path(), options, "", 60);
+    };
+    const RunResult found = runWith("auto", "auto");
+    ASSERT_EQ(found.status, 0) << found.err;
+    const std::string said = "note: --skip-cycles auto leaves out the first ";
+    const std::size_t at = found.err.find(said);
+    ASSERT_NE(at, std::string::npos) << found.err;
+    const long skip = std::stol(found.err.substr(at + said.size()));
+    EXPECT_GE(skip, 4);
+    EXPECT_LE(skip, 8);
+    const Row last = readTable(folder / "auto/work_distributions/pmfConvergence.txt").back();
+    EXPECT_EQ(last.at("skippedCycles"), skip);
+    EXPECT_EQ(last.at("autoSkipCycles"), skip);
+    EXPECT_GE(last.at("statisticalInefficiency"), 1);
+
+    const RunResult given = runWith("given", std::to_string(skip));
+    ASSERT_EQ(given.status, 0) << given.err;
+    const std::vector<std::string> files = filesBelow(folder / "auto");
+    EXPECT_EQ(files, filesBelow(folder / "given"));
+    for (const std::string& file : files) {
+        if (file == ".pulldist.lock") continue;  // the process that held it
+        EXPECT_EQ(readFile(folder / ("auto/" + file)), readFile(folder / ("given/" + file))) << file;
+    }
+
+    writeFile(folder / "FR.txt", readFile(folder / "late/FR.txt"));
+    const RunResult settled = runWith("settled", "auto");
+    ASSERT_EQ(settled.status, 0) << settled.err;
+    EXPECT_LE(readTable(folder / "settled/work_distributions/pmfConvergence.txt").back().at("autoSkipCycles"), 4);
 }
 
 }  // namespace

@@ -35,6 +35,25 @@ TEST(FindingText, EachFindingIsOneLineWithItsPathsBelowTheResultRoot) {
          "by more than 3 combined standard errors from x = 2.5 on (by 4.2 at x = 3.1; see "
          "out/work_distributions/pmfConvergence.txt): the system may not have been in equilibrium when the pull "
          "began, or drifted; --skip-cycles N leaves out the first N cycles of every input"},
+        {HalvesDiffer{3, 2.5, 4.25, 3.1, convergence, true, 6, false}, ".",
+         "pulldist: warning: PMF_wMean from the first half of the pulling cycles and from the second half differ "
+         "by more than 3 combined standard errors from x = 2.5 on (by 4.2 at x = 3.1; see "
+         "work_distributions/pmfConvergence.txt): the system may not have been in equilibrium when the pull "
+         "began, or drifted; --skip-cycles auto would leave out the first 6 cycles of every input (--skip-cycles N "
+         "leaves out N)"},
+        {HalvesDiffer{3, 2.5, 4.25, 3.1, convergence, true, 1, true}, ".",
+         "pulldist: warning: PMF_wMean from the first half of the pulling cycles and from the second half differ "
+         "by more than 3 combined standard errors from x = 2.5 on (by 4.2 at x = 3.1; see "
+         "work_distributions/pmfConvergence.txt): the system may not have been in equilibrium when the pull "
+         "began, or drifted; --skip-cycles auto left out 1 initial cycle of every input already: a drift, or a "
+         "start that the cycles' PMF over the range does not show"},
+        {CyclesLeftOutAuto{true, 6, 1.25, 32, 46, 8}, ".",
+         "pulldist: note: --skip-cycles auto leaves out the first 6 pulling cycles of every input: from there on "
+         "the cycles' PMF over the range has a statistical inefficiency of 1.25 (cycles per independent one), so "
+         "that the whole cycles kept count as 32 independent ones, of 46 whole cycles in all"},
+        {CyclesLeftOutAuto{false, 0, 0, 0, 1, 8}, ".",
+         "pulldist: note: --skip-cycles auto leaves out no cycle: 1 cycle crosses the range both ways in every bin "
+         "that any cycle does, fewer than the 8 it needs to judge (one-way pulls?)"},
         {NoBootstrap{1, ResultPath{"work_distributions/pmfBootstrap.txt"}}, "results/run 2",
          "pulldist: warning: no bootstrap: it resamples whole clusters of pulling cycles, and 1 cluster holds a "
          "counted step; results/run 2/work_distributions/pmfBootstrap.txt is not written"},

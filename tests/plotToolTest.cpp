@@ -188,7 +188,8 @@ TEST(PlotTool, DrawsEveryPictureOfASimulatedRun) {
     const auto drawn = readNumbers(folder / "pictures/convergence.txt");
     const auto written = readNumbers(folder / "work_distributions/pmfConvergence.txt");
     ASSERT_EQ(written.size(), 26u);
-    ASSERT_EQ(written[0].size(), 11u);
+    // The PMF columns, then the cycles left out, which the picture does not draw.
+    ASSERT_EQ(written[0].size(), 15u);
     for (std::size_t column = 0; column < 11; ++column) {
         std::vector<double> expected;
         for (const auto& row : written) expected.push_back(row[column]);

@@ -46,6 +46,10 @@ TEST(CommandLine, EveryAnswerAsAnOption) {
     EXPECT_FALSE(none.seed);
     EXPECT_FALSE(none.bootstrapProfiles);
     EXPECT_EQ(none.skipCycles, 0);
+    EXPECT_FALSE(none.skipCyclesAuto);
+    const pulldist::CommandLine found = parsed({"--skip-cycles", "auto"});
+    EXPECT_TRUE(found.skipCyclesAuto);
+    EXPECT_EQ(found.skipCycles, 0);
 
     // Several logs, in one option or in several, in the order given.
     EXPECT_EQ(parsed({"--input", "a.log", "b.log", "--quiet", "--input", "./--c.log"}).inputs,
@@ -85,9 +89,10 @@ TEST(CommandLine, BadOptionsAreRefusedNamingTheOption) {
         {{"--energy-unit", "eV"}, "expected kcal/mol or kJ/mol"},
         {{"--threads", "0"}, "expected a whole number of threads from 1 to 1024"},
         {{"--input", ""}, "of --input is not valid"},
-        {{"--skip-cycles", "-1"}, "\"-1\" of --skip-cycles is not valid: expected a whole number of cycles from 0 to 2147483647"},
-        {{"--skip-cycles", "1.5"}, "of --skip-cycles is not valid: expected a whole number"},
-        {{"--skip-cycles", "99999999999"}, "expected a whole number of cycles from 0 to 2147483647"},
+        {{"--skip-cycles", "-1"}, "\"-1\" of --skip-cycles is not valid: expected auto or a whole number of cycles from 0 to 2147483647"},
+        {{"--skip-cycles", "1.5"}, "of --skip-cycles is not valid: expected auto or a whole number"},
+        {{"--skip-cycles", "99999999999"}, "expected auto or a whole number of cycles from 0 to 2147483647"},
+        {{"--skip-cycles", "Auto"}, "expected auto or a whole number"},
         {{"--bootstrap", "-2147483648"}, "expected a whole number of resamples from 1 to 1000000"},
         {{"--quiet", "extra"}, "unknown option extra"},
         {{"--bootstrap-profiles"}, "--bootstrap-profiles writes the PMFs of a bootstrap: it needs --bootstrap N"},

@@ -228,14 +228,27 @@ same files every time).)"},
 also every resampled PMF, in
 .BR work_distributions/pmfBootstrapProfiles.txt .)"},
          [](CommandLine& c, const Words&) { c.bootstrapProfiles = true; }},
-        {{"--skip-cycles", "", "N", oneWord, "0",
+        {{"--skip-cycles", "", "N|auto", oneWord, "0",
           "leave the first N pulling cycles of every input out of every count (equilibration); a cycle begins at "
-          "the first line of an input and at each forward step after a reverse one",
+          "the first line of an input and at each forward step after a reverse one; auto: the N that leaves the "
+          "most effectively independent cycles",
           R"(Leave the first N pulling cycles of every input out of every counting pass
 (equilibration). A cycle begins at the first line of an input and at every
-forward step that follows a reverse one. Stage 1 still reads every line.)"},
+forward step that follows a reverse one. Stage 1 still reads every line.
+.B auto
+finds N in stage 1: the number of initial cycles whose removal leaves the
+most effectively independent cycles, judged on each cycle's PMF over the
+range and the statistical inefficiency of that series; standard error says
+the N found, the inefficiency and the effective number of cycles.)"},
          [](CommandLine& c, const Words& w) {
-             c.skipCycles = wholeValue("--skip-cycles", w[0], 0, 2147483647, "cycles");
+             c.skipCyclesAuto = w[0] == "auto";
+             if (c.skipCyclesAuto) {
+                 c.skipCycles = 0;
+                 return;
+             }
+             const std::optional<std::int32_t> n = parseWholeNumber(w[0]);
+             if (!n || *n < 0) refuse("--skip-cycles", w[0], "auto or a whole number of cycles from 0 to 2147483647");
+             c.skipCycles = *n;
          }},
         {{"--threads", "", "N", oneWord, "the cores available", "threads for reading the log; 1 reads it serially",
           "Threads that read the log; 1 reads it serially (default: the cores available)."},

@@ -45,6 +45,7 @@ struct CommandLine {
     bool bootstrapProfiles = false;  // every resampled PMF of the cycle bootstrap
     // The first pulling cycles of every input that the counting passes leave out.
     std::int64_t skipCycles = 0;
+    bool skipCyclesAuto = false;  // --skip-cycles auto: found in stage 1
 };
 
 // Every option of pulldist, one row each: the parser, --help and the man

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "binning/rangeFinding.h"
 #include "binning/stepCounting.h"
 
 namespace pulldist {
@@ -35,6 +36,30 @@ public:
     virtual void startFile(std::size_t file) = 0;
     // The next records of the pass, counted.
     virtual void counted(const CountedSteps& steps) = 0;
+};
+
+// The lines of stage 1, every one of them, in line order: each record holds
+// its bin (its place in the table of both sets, forward's first, or -1),
+// velocity and scaled work, and says whether a counting pass files its step
+// forward (a step of zero length forward, which stage 1 files reverse) and
+// whether its values are finite.
+struct RangedSteps {
+    const RangeRecord* records;
+    std::size_t size;
+    std::uint32_t forwardFlag;    // the bit of a record's tag that marks a step a counting pass files forward
+    std::uint32_t notFiniteFlag;  // the bit that marks a position, work, velocity or scaled work not finite
+
+    const RangeRecord& operator[](std::size_t k) const { return records[k]; }
+    bool countedForward(std::size_t k) const { return (records[k].tag & forwardFlag) != 0; }
+    bool finite(std::size_t k) const { return (records[k].tag & notFiniteFlag) == 0; }
+};
+
+class RangedStepObserver {
+public:
+    virtual ~RangedStepObserver() = default;
+
+    virtual void startFile(std::size_t file) = 0;
+    virtual void ranged(const RangedSteps& steps) = 0;
 };
 
 // Which lines of each input a counting pass counts: the lines before the

@@ -58,7 +58,9 @@ constexpr std::uint32_t notFinite = std::uint32_t{1} << 30;  // a step that is n
 constexpr std::uint32_t textLine = std::uint32_t{1} << 29;   // no number, but text: a header, a comment
 constexpr std::uint32_t onEdge = std::uint32_t{1} << 28;     // in no bin: an end on a bin edge (stage 1)
 constexpr std::uint32_t outside = std::uint32_t{1} << 27;    // in no bin: starts outside the range (stage 1)
-constexpr std::uint32_t forward = std::uint32_t{1} << 26;    // filed forward (counting passes)
+// Filed forward by a counting pass (a step of zero length included); in
+// stage 1 too, for what follows its lines by the cycles of the counting passes.
+constexpr std::uint32_t forward = std::uint32_t{1} << 26;
 constexpr std::uint32_t flags = shortLine | notFinite | textLine | onEdge | outside;
 constexpr std::uint32_t length = forward - 1;
 static_assert(largestChunk <= length, "a line of a chunk has a length that fits in the tag");
@@ -83,6 +85,8 @@ struct StepDirection {
         const bool isForward = forwardWhenZero ? product >= 0 : product > 0;
         return FiledStep{s.X1, s.X2, s.work, isForward};
     }
+    // Whether a counting pass files the step forward, whatever the pass under way.
+    bool countsForward(const FiledStep& s) const { return direction * (s.X2 - s.X1) >= 0; }
 };
 
 // The plan and the filing of each kind of pass.
@@ -110,13 +114,27 @@ std::int64_t applyRecords(const CountRecord* records, std::size_t n, PositionBin
     return applyCountRecords(records, n, bins, open);
 }
 
-// What follows the counted lines in order: only counting passes have it.
+// What follows the lines of a pass in order, of either kind.
+struct PassObservers {
+    std::vector<CountedStepObserver*> counted;
+    std::vector<RangedStepObserver*> ranged;
+};
+
+// What follows the counted lines in order.
 void showRecords(const std::vector<CountedStepObserver*>& observers, const CountRecord* records, std::size_t n) {
     if (n == 0) return;
     const CountedSteps steps{records, n, lineTag::forward};
     for (CountedStepObserver* o : observers) o->counted(steps);
 }
-void showRecords(const std::vector<CountedStepObserver*>&, const RangeRecord*, std::size_t) {}
+void showRecords(const PassObservers& observers, const CountRecord* records, std::size_t n) {
+    showRecords(observers.counted, records, n);
+}
+// Stage 1 shows every line to what follows the lines of stage 1.
+void showRecords(const PassObservers& observers, const RangeRecord* records, std::size_t n) {
+    if (n == 0 || observers.ranged.empty()) return;
+    const RangedSteps steps{records, n, lineTag::forward, lineTag::notFinite};
+    for (RangedStepObserver* o : observers.ranged) o->ranged(steps);
+}
 
 // Locate and plan: lines become steps, a batch of them becomes records. A
 // worker plans with its own copy, made on its own thread, so that nothing it
@@ -131,7 +149,7 @@ public:
 
     void line(std::size_t k, std::uint32_t length, const double fields[fieldsPerLine], int numbers) {
         steps_[k] = direction_.stepOf(fields);
-        tags_[k] = lineTag::of(length, numbers);
+        tags_[k] = lineTag::of(length, numbers) | (direction_.countsForward(steps_[k]) ? lineTag::forward : 0);
     }
     void records(std::size_t n, Record* out) const { planRecords(views_, steps_, tags_, n, out); }
 
@@ -161,7 +179,7 @@ template <class Record>
 class StepFiler {
 public:
     StepFiler(PositionBin* const* bins, ProgressLine& progress, PassCounts& counts,
-              const std::vector<CountedStepObserver*>& observers, CountedLineChoice* countedLines)
+              const PassObservers& observers, CountedLineChoice* countedLines)
         : bins_(bins), progress_(progress), counts_(counts), observers_(observers), countedLines_(countedLines) {}
 
     // Records whose tags hold their lines' lengths.
@@ -205,7 +223,8 @@ public:
         lineInFile_ = 0;
         fileUnderWay_ = true;
         if (countedLines_) countedLines_->startFile(file);
-        for (CountedStepObserver* o : observers_) o->startFile(file);
+        for (CountedStepObserver* o : observers_.counted) o->startFile(file);
+        for (RangedStepObserver* o : observers_.ranged) o->startFile(file);
     }
     void finish() {
         endFile();
@@ -232,7 +251,7 @@ private:
     PositionBin* const* const bins_;
     ProgressLine& progress_;
     PassCounts& counts_;
-    const std::vector<CountedStepObserver*>& observers_;
+    const PassObservers& observers_;
     OpenTraversal traversal_;
     std::size_t file_ = 0;
     std::int64_t lineInFile_ = 0;
@@ -328,7 +347,11 @@ PassCounts readingPass(BinSet& forward, BinSet& reverse, std::int32_t stage, boo
     const StepPlanner<Record> planner(table.views, direction);
     // Stage 1 reads every line: the ranges must hold every step a later pass counts.
     CountedLineChoice* const countedLines = std::is_same_v<Record, CountRecord> ? options.countedLines : nullptr;
-    StepFiler<Record> filer(table.bins.data(), progress, counts, options.observers, countedLines);
+    // Each kind of pass shows its lines to its own kind of observer.
+    PassObservers observers;
+    if constexpr (std::is_same_v<Record, CountRecord>) observers.counted = options.observers;
+    if constexpr (std::is_same_v<Record, RangeRecord>) observers.ranged = options.rangeObservers;
+    StepFiler<Record> filer(table.bins.data(), progress, counts, observers, countedLines);
     // A record names a bin by a 32-bit place in the table of both sets.
     const bool tableFits = table.bins.size() <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
     if (!tableFits) throw UserError("too many position bins for one run: at most 2^31 - 1 in both sets together");

@@ -74,6 +74,9 @@ struct PassOptions {
     // Counting passes: what follows every counted line in order (the sums of
     // pulling cycles, the works of sweeps), told of each input's start.
     std::vector<CountedStepObserver*> observers;
+    // Stage 1: what follows every line in order (the pulling cycles' share of
+    // the PMF, for the cycles a run leaves out).
+    std::vector<RangedStepObserver*> rangeObservers;
     // Counting passes: which lines of each input are counted (the first
     // pulling cycles left out); every line is counted without it. Stage 1
     // reads every line whatever this says.

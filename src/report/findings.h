@@ -101,6 +101,11 @@ struct HalvesDiffer {
     double firstX = 0;
     double worst = 0, worstX = 0;
     ResultPath convergenceFile;
+    // What --skip-cycles auto leaves out, or would: when it could judge, the
+    // initial cycles of every input; and whether this run asked for it.
+    bool autoJudged = false;
+    std::int64_t autoSkip = 0;
+    bool skippedByAuto = false;
 };
 // No bootstrap was formed: too few clusters with a counted step.
 struct NoBootstrap {
@@ -172,6 +177,17 @@ struct OtherBinFilesLeft {
     std::size_t count = 0;
 };
 
+// Equilibration found (--skip-cycles auto), after stage 1: the initial cycles
+// of every input left out, the statistical inefficiency of the cycles' PMF
+// over the range from there on and the effectively independent cycles; or
+// too few whole cycles to judge (fewest), and none left out.
+struct CyclesLeftOutAuto {
+    bool judged = false;
+    std::int64_t skip = 0;
+    double inefficiency = 0, effectiveCycles = 0;
+    std::int64_t wholeCycles = 0, fewest = 0;
+};
+
 // The dialogue --------------------------------------------------------------------
 
 // An answer at a terminal that is refused and asked again.
@@ -183,7 +199,8 @@ using Finding =
     std::variant<TextLinesRead, ShortLinesRead, StepsNotFinite, StepsOnBinEdges, MostStepsOutside,
                  InputsLeftOutBySkip, BinsWithOneDirection, WorkStepsLostAtTop, HalvesDiffer, NoBootstrap,
                  BootstrapDrawn, OneWayPulls, SweepsStartInside, ExponentialUnreliable, CumulantUnreliable,
-                 OneWaySeed, OneWayResamplesReduced, EarlierResultLeft, OtherBinFilesLeft, AnswerAskedAgain>;
+                 OneWaySeed, OneWayResamplesReduced, EarlierResultLeft, OtherBinFilesLeft, AnswerAskedAgain,
+                 CyclesLeftOutAuto>;
 
 // Where findings go as they are made, in the order the run makes them.
 class FindingSink {

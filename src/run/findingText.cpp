@@ -141,8 +141,36 @@ struct Words {
                "more than " +
                printed("%g", f.limit) + " combined standard errors from x = " + x6(f.firstX) + " on (by " +
                printed("%.2g", f.worst) + " at x = " + x6(f.worstX) + "; see " + path(f.convergenceFile) +
-               "): the system may not have been in equilibrium when the pull began, or drifted; --skip-cycles N "
-               "leaves out the first N cycles of every input";
+               "): the system may not have been in equilibrium when the pull began, or drifted; " + skipAdvice(f);
+    }
+    static std::string skipAdvice(const HalvesDiffer& f) {
+        if (f.skippedByAuto) {
+            return "--skip-cycles auto left out " + countOf(f.autoSkip, "initial cycle", "initial cycles") +
+                   " of every input already: a drift, or a start that the cycles' PMF over the range does not show";
+        }
+        if (!f.autoJudged) return "--skip-cycles N leaves out the first N cycles of every input";
+        if (f.autoSkip == 0) {
+            return "--skip-cycles auto would leave out no cycle (the cycles' PMF over the range shows no start out "
+                   "of equilibrium: a drift?); --skip-cycles N leaves out the first N cycles of every input";
+        }
+        return "--skip-cycles auto would leave out the first " + countOf(f.autoSkip, "cycle", "cycles") +
+               " of every input (--skip-cycles N leaves out N)";
+    }
+    std::string operator()(const CyclesLeftOutAuto& f) const {
+        if (!f.judged) {
+            return "note: --skip-cycles auto leaves out no cycle: " +
+                   countOf(f.wholeCycles, "cycle crosses", "cycles cross") +
+                   " the range both ways in every bin that any cycle does, fewer than the " + std::to_string(f.fewest) +
+                   " it needs to judge (one-way pulls?)";
+        }
+        const std::string kept = "the cycles' PMF over the range has a statistical inefficiency of " +
+                                 formatBound(f.inefficiency, 3) +
+                                 " (cycles per independent one), so that the whole cycles kept count as " +
+                                 formatBound(f.effectiveCycles, 3) + " independent ones, of " +
+                                 std::to_string(f.wholeCycles) + " whole cycles in all";
+        if (f.skip == 0) return "note: --skip-cycles auto leaves out no cycle: from the first on, " + kept;
+        return "note: --skip-cycles auto leaves out the first " + countOf(f.skip, "pulling cycle", "pulling cycles") +
+               " of every input: from there on " + kept;
     }
     std::string operator()(const NoBootstrap& f) const {
         return "warning: no bootstrap: it resamples whole clusters of pulling cycles, and " +

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/userError.h"
+#include "statistics/cycleSeries.h"
 #include "statistics/estimators.h"
 
 namespace pulldist {
@@ -10,7 +11,9 @@ namespace pulldist {
 std::vector<MemoryShare> memoryShares(const RunParameters& parameters, const EstimatorRequest& request) {
     std::vector<MemoryShare> shares{
         {"the bin sets and their histograms",
-         memoryNeeded(parameters.positionBins, parameters.velocityBins, parameters.workBins)}};
+         memoryNeeded(parameters.positionBins, parameters.velocityBins, parameters.workBins)},
+        {"each pulling cycle's PMF over the range, in stage 1",
+         CycleContributions::bytesFor(request.bins, request.inputs.size())}};
     for (const EstimatorEntry& e : lastPassEstimators()) {
         for (MemoryShare& share : e.memory(request)) shares.push_back(std::move(share));
     }

@@ -80,6 +80,10 @@ std::string noStepInsideAnyBin(const CoordinateSpan& covered, const BinSet& forw
     return message + "; stopping after stage 1: no result file is written";
 }
 
+Finding cyclesLeftOutAuto(const Equilibration& e) {
+    return CyclesLeftOutAuto{e.judged, e.skip, e.inefficiency, e.effectiveCycles, e.wholeCycles, fewestCyclesToJudge};
+}
+
 std::vector<Finding> skippedCycleFindings(const SkippedCycles& skipped, std::int64_t skipCycles,
                                           const std::vector<std::string>& paths) {
     if (skipCycles <= 0 || skipped.inputsLeftOut().empty()) return {};

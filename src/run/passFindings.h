@@ -10,6 +10,7 @@
 #include "binning/positionBin.h"
 #include "pass/readingPass.h"
 #include "report/findings.h"
+#include "statistics/equilibration.h"
 #include "statistics/skippedCycles.h"
 
 namespace pulldist {
@@ -23,6 +24,9 @@ std::vector<Finding> stageOneFindings(const PassCounts& counts, const BinSet& fo
 // Why a run stops after stage 1 when no step lay wholly inside any bin: the
 // range, and the coordinates that the log's steps do cover.
 std::string noStepInsideAnyBin(const CoordinateSpan& covered, const BinSet& forward, const std::string& trajectory);
+
+// After stage 1, with --skip-cycles auto: the cycles it leaves out, and why.
+Finding cyclesLeftOutAuto(const Equilibration& found);
 
 // After the first counting pass with cycles to skip: a UserError when the
 // inputs end before their skipped cycles do, so that nothing would be

@@ -16,6 +16,8 @@
 #include "run/frictionReport.h"
 #include "run/memoryBudget.h"
 #include "run/passFindings.h"
+#include "statistics/cycleSeries.h"
+#include "statistics/equilibration.h"
 #include "statistics/estimators.h"
 #include "statistics/refinement.h"
 #include "statistics/skippedCycles.h"
@@ -57,6 +59,8 @@ EstimatorRequest estimatorRequestOf(const RunParameters& parameters, const RunSe
     r.seedGiven = settings.seedGiven;
     r.bootstrapProfiles = settings.bootstrapProfiles;
     r.threads = passThreads(settings.threads);
+    r.skipCycles = settings.skipCycles;
+    r.skipCyclesAuto = settings.skipCyclesAuto;
     return r;
 }
 
@@ -84,7 +88,7 @@ void leftByEarlierRuns(const ResultSet& results, const BinSet& forward, const st
 }  // namespace
 
 RunOutcome runStages(const RunParameters& parameters, const RunSettings& settings, FindingSink& findings) {
-    const EstimatorRequest request = estimatorRequestOf(parameters, settings);
+    EstimatorRequest request = estimatorRequestOf(parameters, settings);
     checkMemoryBudget(parameters, request);
     BinSet forward = makeBinSet(parameters.geometry());
     BinSet reverse = makeBinSet(parameters.geometry());
@@ -97,9 +101,13 @@ RunOutcome runStages(const RunParameters& parameters, const RunSettings& setting
     pass.threads = settings.threads;
     pass.vectorReader = settings.vectorReader;
 
-    // Stage 1: the ranges of every histogram, then their first layout.
+    // Stage 1: the ranges of every histogram, then their first layout; and
+    // each cycle's PMF over the range, for the cycles to leave out.
     writeStageOneHeader(settings.console, trajectory);
+    CycleContributions contributions(request.bins, settings.trajectoryPaths.size());
+    pass.rangeObservers = {&contributions};
     const PassCounts first = rangeFindingPass(forward, reverse, pass);
+    pass.rangeObservers.clear();
     pass.sameAs = &first.files;
     // A range that misses the data would give empty distributions and a flat
     // PMF that look like results.
@@ -107,12 +115,17 @@ RunOutcome runStages(const RunParameters& parameters, const RunSettings& setting
         throw UserError(noStepInsideAnyBin(coordinatesCovered(pass), forward, trajectory));
     }
     say(findings, stageOneFindings(first, forward, settings.trajectoryPaths));
+    request.equilibration = equilibrationOf(contributions.series());
+    if (settings.skipCyclesAuto) {
+        request.skipCycles = request.equilibration.skip;
+        findings.report(cyclesLeftOutAuto(request.equilibration));
+    }
     onBoth(forward, reverse, layOutHistograms);
     // Every counting pass leaves out the same first cycles of each input.
     std::unique_ptr<SkippedCycles> skipped;
     const auto leaveOutCycles = [&] {
-        if (settings.skipCycles <= 0) return;
-        skipped = std::make_unique<SkippedCycles>(settings.skipCycles);
+        if (request.skipCycles <= 0) return;
+        skipped = std::make_unique<SkippedCycles>(request.skipCycles);
         pass.countedLines = skipped.get();
     };
     leaveOutCycles();
@@ -121,7 +134,7 @@ RunOutcome runStages(const RunParameters& parameters, const RunSettings& setting
     // lay the histograms out anew over it for the next pass.
     for (std::int32_t k = 2; k < parameters.stages; ++k) {
         countingPass(forward, reverse, k, pass);
-        if (k == 2 && skipped) say(findings, skippedCycleFindings(*skipped, settings.skipCycles, pass.paths));
+        if (k == 2 && skipped) say(findings, skippedCycleFindings(*skipped, request.skipCycles, pass.paths));
         leaveOutCycles();
         onBoth(forward, reverse, findPeaks);
         const double fraction = parameters.fractionOfStage(k);

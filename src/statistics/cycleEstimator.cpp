@@ -25,12 +25,15 @@ void spreadCells(TableRow& row, const std::vector<double>& values) {
     row.real(interval.low).real(interval.high).real(spreadOf(values));
 }
 
-void convergenceFindings(const CycleStatistics& cycles, const BinSet& forward, EstimatorResults& results) {
+void convergenceFindings(const CycleStatistics& cycles, const BinSet& forward, const EstimatorRequest& request,
+                         EstimatorResults& results) {
     const HalvesCompared h = compareHalves(cycles.convergence, halvesDifferBeyond, fewestClustersPerHalf);
     if (!h.differ) return;
     results.judged.push_back(HalvesDiffer{halvesDifferBeyond, edgeOf(forward, h.firstEdge), h.worst,
                                           edgeOf(forward, h.worstEdge),
-                                          ResultPath{inWorkDirectory(pmfConvergenceFileName)}});
+                                          ResultPath{inWorkDirectory(pmfConvergenceFileName)},
+                                          request.equilibration.judged, request.equilibration.skip,
+                                          request.skipCyclesAuto});
 }
 
 void bootstrapFindings(const CycleStatistics& cycles, const EstimatorRequest& request, EstimatorResults& results) {
@@ -67,7 +70,7 @@ void CycleEstimator::finish(const BinSet& forward, const BinSet& reverse, Estima
     const char* unit = request_.energyUnit;
     results.tables.push_back(pmfErrorsTable(forward, reverse, statistics_, quoted_, unit));
     results.tables.push_back(pmfByInputTable(forward, statistics_, unit));
-    results.tables.push_back(pmfConvergenceTable(forward, statistics_, unit));
+    results.tables.push_back(pmfConvergenceTable(forward, statistics_, request_, unit));
     const bool bootstrap = statistics_.bootstrap.resamples > 0;
     if (bootstrap) results.tables.push_back(pmfBootstrapTable(forward, statistics_, request_.kT, unit));
     if (bootstrap && request_.bootstrapProfiles) {
@@ -76,7 +79,7 @@ void CycleEstimator::finish(const BinSet& forward, const BinSet& reverse, Estima
     results.optionalFiles.push_back({pmfBootstrapFileName, "--bootstrap", bootstrap});
     results.optionalFiles.push_back(
         {pmfBootstrapProfilesFileName, "--bootstrap-profiles", bootstrap && request_.bootstrapProfiles});
-    convergenceFindings(statistics_, forward, results);
+    convergenceFindings(statistics_, forward, request_, results);
     bootstrapFindings(statistics_, request_, results);
 }
 
@@ -174,7 +177,8 @@ ResultTable pmfByInputTable(const BinSet& forward, const CycleStatistics& cycles
     return t;
 }
 
-ResultTable pmfConvergenceTable(const BinSet& forward, const CycleStatistics& cycles, const char* energyUnit) {
+ResultTable pmfConvergenceTable(const BinSet& forward, const CycleStatistics& cycles,
+                                const EstimatorRequest& request, const char* energyUnit) {
     const Units u(energyUnit);
     ResultTable t;
     t.file = pmfConvergenceFileName;
@@ -183,13 +187,20 @@ ResultTable pmfConvergenceTable(const BinSet& forward, const CycleStatistics& cy
         t.columns.push_back({std::string("PMF_") + part, u.energy});
         t.columns.push_back({std::string("SE_") + part, u.energy});
     }
+    t.columns.push_back({"skippedCycles", u.count});
+    t.columns.push_back({"autoSkipCycles", u.count});
+    t.columns.push_back({"statisticalInefficiency", "cycles"});
+    t.columns.push_back({"effectiveCycles", u.count});
     t.rows = forward.bins.size() + 1;
-    t.makeRow = [&forward, &cycles](std::size_t i, TableRow& row) {
+    const std::int64_t skipped = request.skipCycles;
+    const Equilibration found = request.equilibration;
+    t.makeRow = [&forward, &cycles, skipped, found](std::size_t i, TableRow& row) {
         const PmfConvergence& c = cycles.convergence;
         const PmfOfClusters* parts[] = {&c.quarters[0], &c.quarters[1], &c.quarters[2], &c.quarters[3],
                                         &c.secondHalf};
         row.real(edgeOf(forward, i));
         for (const PmfOfClusters* part : parts) row.real(part->pmf[i]).real(part->error[i]);
+        row.count(skipped).count(found.skip).real(found.inefficiency).real(found.effectiveCycles);
     };
     return t;
 }

@@ -56,8 +56,12 @@ ResultTable pmfErrorsTable(const BinSet& forward, const BinSet& reverse, const C
 ResultTable pmfByInputTable(const BinSet& forward, const CycleStatistics& cycles, const char* energyUnit);
 
 // PMF_wMean and its cycle error from the first 25, 50, 75 and 100 % of the
-// clusters and from the second half.
-ResultTable pmfConvergenceTable(const BinSet& forward, const CycleStatistics& cycles, const char* energyUnit);
+// clusters and from the second half; then, the same on every row, the
+// initial cycles of every input the run left out, those that --skip-cycles
+// auto leaves out (or would), and the statistical inefficiency and the
+// effective number of the cycles it keeps (NaN when it cannot judge).
+ResultTable pmfConvergenceTable(const BinSet& forward, const CycleStatistics& cycles,
+                                const EstimatorRequest& request, const char* energyUnit);
 
 // The bootstrap's 95 % percentile intervals and standard errors of the PMF
 // at both ends of every bin, of its dissipated work and its friction (each

@@ -17,6 +17,7 @@
 #include "pass/countedSteps.h"
 #include "report/findings.h"
 #include "report/resultTable.h"
+#include "statistics/equilibration.h"
 #include "statistics/frictionVerdict.h"
 
 namespace pulldist {
@@ -35,6 +36,12 @@ struct EstimatorRequest {
     bool seedGiven = false;
     bool bootstrapProfiles = false;
     unsigned threads = 1;  // of the passes, as they run
+    // The initial cycles of every input the counting passes leave out, and
+    // whether stage 1 found them (--skip-cycles auto); what the rule of
+    // --skip-cycles auto finds in every run, once stage 1 is over.
+    std::int64_t skipCycles = 0;
+    bool skipCyclesAuto = false;
+    Equilibration equilibration;
 };
 
 // A share of the memory of a run, as the refusal of a run that cannot fit
