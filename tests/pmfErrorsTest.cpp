@@ -109,7 +109,9 @@ void writeStatistics(pulldist::ResultSet& results, const pulldist::BinSet& f, co
 void writeDiffusion(pulldist::ResultSet& results, const pulldist::BinSet& f, const pulldist::BinSet& r, double kT) {
     const pulldist::CycleStatistics cycles = noCycles(f, r);
     const std::vector<pulldist::BinFriction> quoted = pulldist::quotedFrictionProfile(cycles);
-    pulldist::writeTable(results, pulldist::diffusionTable(f, quoted, kT, cycles.quotable(), "kcal/mol"));
+    pulldist::writeTable(results, pulldist::diffusionTable(f, pulldist::diffusionRowsOf(quoted, kT), kT,
+                                                           cycles.quotable(), pulldist::FrictionSource::backAndForth,
+                                                           "kcal/mol"));
 }
 
 const std::string statisticsHeader =
@@ -247,9 +249,10 @@ TEST_F(InFolder, TheDiffusionProfileGivesDWithItsIntervalAndVerdict) {
     writeDiffusion(results, f, r, 0.6);
     results.commit();
     const std::string text = testing_support::readFile("work_distributions/diffusionProfile.txt");
-    const std::string header = "x_i  kT  diffusion  SE_diffusion  D_low  D_high  resolved  x_end  errorOverCycles\n";
+    const std::string header =
+        "x_i  kT  diffusion  SE_diffusion  D_low  D_high  resolved  x_end  errorOverCycles  runKind\n";
     ASSERT_EQ(text.compare(0, header.size(), header), 0) << text;
-    const auto v = statisticsRows(text, 9);
+    const auto v = statisticsRows(text, 10);
     ASSERT_EQ(v.size(), 2u);
     const pulldist::BinFriction b = pulldist::frictionOf(f.bins[0], r.bins[0]);
     ASSERT_DOUBLE_EQ(b.friction, 2 / (5 * 0.5));
@@ -265,6 +268,7 @@ TEST_F(InFolder, TheDiffusionProfileGivesDWithItsIntervalAndVerdict) {
     EXPECT_EQ(v[1][7], 1);
     EXPECT_EQ(v[0][8], 0);  // no cycles: the traversal error
     EXPECT_NE(text.find("\n0  0.6  "), std::string::npos) << text;  // shortest text: kT as 0.6
+    EXPECT_NE(text.find("  0  backAndForth\n0.5  0.6  "), std::string::npos) << text;
 }
 
 }  // namespace

@@ -71,6 +71,11 @@ std::string whatWouldResolve(const RangeFriction& f, const FrictionOverRange& r)
 
 // Which errors the verdicts rest on.
 std::string errorsUsed(const FrictionOverRange& r) {
+    if (r.oneWay) {
+        return "; from one-way pulls (linear response: the dissipation is the works' variance over 2kT), errors "
+               "from " +
+               std::to_string(r.sweepResamples) + " resamples of whole sweeps";
+    }
     if (r.errorsOverCycles) {
         return "; errors clustered on " + std::to_string(r.clusters) + " clusters of whole pulling cycles";
     }

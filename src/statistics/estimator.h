@@ -69,6 +69,9 @@ struct FrictionOverRange {
     const char* energyUnit = "kcal/mol";
     bool errorsOverCycles = false;
     std::size_t clusters = 0;
+    // From one-way pulls: the errors come from this many resamples of whole sweeps.
+    bool oneWay = false;
+    std::size_t sweepResamples = 0;
 };
 
 // What the estimators finish into, in the order they finish; a later

@@ -23,8 +23,8 @@ std::unique_ptr<Estimator> madeOver(const EstimatorRequest& request, const BinSe
 const std::vector<EstimatorEntry>& lastPassEstimators() {
     static const std::vector<EstimatorEntry> list = {
         {CycleEstimator::memory, made<CycleEstimator>},
-        {FrictionEstimator::memory, made<FrictionEstimator>},
         {OneWayEstimator::memory, madeOver<OneWayEstimator>},
+        {FrictionEstimator::memory, made<FrictionEstimator>},
     };
     return list;
 }

@@ -1,7 +1,7 @@
 // The estimators of the last pass, in the order they finish: a later one
-// may read what an earlier one published (the friction reads the cycles'
-// errors, the one-way estimates whether the cycles' bootstrap named the
-// seed). Adding an estimator is one line here.
+// may read what an earlier one published (the one-way estimates whether the
+// cycles' bootstrap named the seed, the friction the cycles' errors or, for
+// one-way pulls, the one-way estimates). Adding an estimator is one line here.
 #pragma once
 
 #include <memory>

@@ -1,15 +1,48 @@
 #include "statistics/frictionEstimator.h"
 
 #include <cmath>
+#include <limits>
 
 #include "report/tableUnits.h"
 #include "statistics/cycleStatistics.h"
 #include "statistics/frictionVerdict.h"
+#include "statistics/oneWayEstimates.h"
 
 namespace pulldist {
 
+namespace {
+
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+// The friction of one-way pulls as the friction over the range weighs it.
+std::vector<BinFriction> asBinFrictions(const std::vector<OneWayBinFriction>& oneWay) {
+    std::vector<BinFriction> bins;
+    for (const OneWayBinFriction& b : oneWay) {
+        BinFriction f{notANumber, notANumber, b.dissipatedWork, notANumber, b.speed, notANumber, b.friction,
+                      b.seFriction};
+        bins.push_back(f);
+    }
+    return bins;
+}
+
+}  // namespace
+
+const char* frictionSourceName(FrictionSource source) {
+    switch (source) {
+        case FrictionSource::oneWayForward:
+            return "oneWayForward";
+        case FrictionSource::oneWayReverse:
+            return "oneWayReverse";
+        case FrictionSource::backAndForth:
+            break;
+    }
+    return "backAndForth";
+}
+
 std::vector<MemoryShare> FrictionEstimator::memory(const EstimatorRequest& request) {
-    return {{"the friction profile", static_cast<double>(request.bins) * sizeof(BinFriction)}};
+    return {{"the friction profile",
+             static_cast<double>(request.bins) * (sizeof(BinFriction) + sizeof(DiffusionRow) +
+                                                  sizeof(OneWayBinFriction))}};
 }
 
 void FrictionEstimator::finish(const BinSet& forward, const BinSet& reverse, EstimatorResults& results) {
@@ -22,7 +55,24 @@ void FrictionEstimator::finish(const BinSet& forward, const BinSet& reverse, Est
     const bool temperature = request_.kT > 0;
     results.optionalFiles.push_back({diffusionFileName, "--temperature", temperature});
     if (!temperature) return;
-    results.tables.push_back(diffusionTable(forward, quoted_, request_.kT, overCycles_, request_.energyUnit));
+    const OneWayResult* oneWay = results.oneWay;
+    std::size_t sweepResamples = 0;
+    if (oneWay && (oneWay->onlyForward() || oneWay->onlyReverse())) {
+        // One-way pulls cross no bin both ways: their friction is that of the
+        // one-way estimates.
+        const bool pulledForward = oneWay->onlyForward();
+        source_ = pulledForward ? FrictionSource::oneWayForward : FrictionSource::oneWayReverse;
+        const std::vector<OneWayBinFriction> profile =
+            oneWayFrictionProfile(pulledForward ? oneWay->forward : oneWay->reverse, pulledForward,
+                                  pulledForward ? forward : reverse, request_.kT, oneWay->resamples);
+        rows_ = diffusionRowsOf(profile, request_.kT);
+        quoted_ = asBinFrictions(profile);
+        overCycles_ = false;
+        sweepResamples = oneWay->resamples;
+    } else {
+        rows_ = diffusionRowsOf(quoted_, request_.kT);
+    }
+    results.tables.push_back(diffusionTable(forward, rows_, request_.kT, overCycles_, source_, request_.energyUnit));
     FrictionOverRange f;
     f.friction = rangeFriction(quoted_);
     if (!forward.bins.empty()) {
@@ -34,30 +84,52 @@ void FrictionEstimator::finish(const BinSet& forward, const BinSet& reverse, Est
     f.energyUnit = request_.energyUnit;
     f.errorsOverCycles = overCycles_;
     f.clusters = results.cycles ? results.cycles->overCycles.clusters : 0;
+    f.oneWay = source_ != FrictionSource::backAndForth;
+    f.sweepResamples = sweepResamples;
     results.friction = f;
 }
 
-ResultTable diffusionTable(const BinSet& forward, const std::vector<BinFriction>& quoted, double kT, bool overCycles,
-                           const char* energyUnit) {
+std::vector<DiffusionRow> diffusionRowsOf(const std::vector<BinFriction>& quoted, double kT) {
+    std::vector<DiffusionRow> rows;
+    for (const BinFriction& b : quoted) {
+        const DiffusionInterval d = diffusionInterval(kT, b.friction, b.seFriction);
+        rows.push_back(DiffusionRow{b.friction, b.seFriction, d.low, d.high, d.resolved});
+    }
+    return rows;
+}
+
+std::vector<DiffusionRow> diffusionRowsOf(const std::vector<OneWayBinFriction>& oneWay, double kT) {
+    std::vector<DiffusionRow> rows;
+    for (const OneWayBinFriction& b : oneWay) {
+        const DiffusionBounds d = diffusionBetween(kT, b.frictionLow, b.frictionHigh);
+        rows.push_back(DiffusionRow{b.friction, b.seFriction, d.low, d.high, frictionResolved(b.friction, b.seFriction)});
+    }
+    return rows;
+}
+
+ResultTable diffusionTable(const BinSet& forward, const std::vector<DiffusionRow>& rows, double kT, bool overCycles,
+                           FrictionSource source, const char* energyUnit) {
     const Units u(energyUnit);
     ResultTable t;
     t.file = diffusionFileName;
     t.columns = {{"x_i", u.length},      {"kT", u.energy},        {"diffusion", u.diffusion},
                  {"SE_diffusion", u.diffusion}, {"D_low", u.diffusion}, {"D_high", u.diffusion},
-                 {"resolved", u.count},  {"x_end", u.length},     {"errorOverCycles", u.count}};
+                 {"resolved", u.count},  {"x_end", u.length},     {"errorOverCycles", u.count},
+                 {"runKind", "backAndForth, oneWayForward or oneWayReverse"}};
     t.rows = forward.bins.size();
-    t.makeRow = [&forward, &quoted, kT, overCycles](std::size_t i, TableRow& row) {
-        const BinFriction& b = quoted[i];
-        const DiffusionInterval d = diffusionInterval(kT, b.friction, b.seFriction);
+    const char* kind = frictionSourceName(source);
+    t.makeRow = [&forward, &rows, kT, overCycles, kind](std::size_t i, TableRow& row) {
+        const DiffusionRow& d = rows[i];
         row.real(forward.bins[i].start)
             .real(kT)
-            .real(d.diffusion)
-            .real(diffusionStandardError(kT, b.friction, b.seFriction))
+            .real(kT / d.friction)
+            .real(diffusionStandardError(kT, d.friction, d.seFriction))
             .real(d.low)
             .real(d.high)
             .flag(d.resolved)
             .real(forward.bins[i].end)
-            .flag(overCycles);
+            .flag(overCycles)
+            .word(kind);
     };
     return t;
 }

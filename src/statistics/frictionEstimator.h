@@ -1,19 +1,34 @@
 // The estimator of the friction of the pulling coordinate and its diffusion
-// coefficient D = kT / γ, from the dissipated work of the bins crossed both
-// ways: given a temperature, the diffusion profile with D's 95 % interval and
-// verdict per bin, and the friction over the whole range for the line that
-// ends the run. The friction's error is the one the cycle estimator quotes
-// (clustered on cycles from fewestClustersToQuote clusters on, else over
-// traversals), so it finishes after that estimator.
+// coefficient D = kT / γ: given a temperature, the diffusion profile with D's
+// 95 % interval and verdict per bin, and the friction over the whole range for
+// the line that ends the run. From the dissipated work of the bins crossed
+// both ways, with the error the cycle estimator quotes (clustered on cycles
+// from fewestClustersToQuote clusters on, else over traversals); for a log of
+// one-way pulls, from the dissipation of the one-way estimates
+// (statistics/oneWayFriction.h) with their bootstrap over whole sweeps. So it
+// finishes after both of those estimators.
 #pragma once
 
 #include <vector>
 
 #include "statistics/estimator.h"
+#include "statistics/oneWayFriction.h"
 
 namespace pulldist {
 
 constexpr const char* diffusionFileName = "diffusionProfile.txt";
+
+// Which kind of run a diffusion profile came from, as its runKind column says.
+enum class FrictionSource { backAndForth, oneWayForward, oneWayReverse };
+const char* frictionSourceName(FrictionSource source);
+
+// One bin of the diffusion profile: the friction with the error its verdict
+// rests on, and the 95 % interval of D.
+struct DiffusionRow {
+    double friction = 0, seFriction = 0;
+    double low = 0, high = 0;  // of D
+    bool resolved = false;
+};
 
 class FrictionEstimator final : public Estimator {
 public:
@@ -26,13 +41,21 @@ public:
 private:
     EstimatorRequest request_;
     std::vector<BinFriction> quoted_;
+    std::vector<DiffusionRow> rows_;
+    FrictionSource source_ = FrictionSource::backAndForth;
     bool overCycles_ = false;
 };
 
+// The rows of bins crossed both ways: D's interval from γ ± 1.96 SE.
+std::vector<DiffusionRow> diffusionRowsOf(const std::vector<BinFriction>& quoted, double kT);
+// The rows of one-way pulls: D's interval from the bootstrap's interval of γ,
+// the verdict from γ - 1.96 SE of the bootstrap, as for the bins crossed both ways.
+std::vector<DiffusionRow> diffusionRowsOf(const std::vector<OneWayBinFriction>& oneWay, double kT);
+
 // Per bin from x_i to x_end: kT, D, its standard error kT SE_friction /
-// friction^2, its 95 % interval from that of the friction, whether D is
-// resolved, and whether the error is clustered on cycles.
-ResultTable diffusionTable(const BinSet& forward, const std::vector<BinFriction>& quoted, double kT, bool overCycles,
-                           const char* energyUnit);
+// friction^2, its 95 % interval, whether D is resolved, whether the error is
+// clustered on cycles, and which kind of run it came from.
+ResultTable diffusionTable(const BinSet& forward, const std::vector<DiffusionRow>& rows, double kT, bool overCycles,
+                           FrictionSource source, const char* energyUnit);
 
 }  // namespace pulldist

@@ -202,6 +202,23 @@ OneWayEstimate OneWayWorks::estimateAt(std::size_t edge, std::vector<double>& cu
     return row;
 }
 
+std::vector<double> OneWayWorks::resampledVariances() const {
+    std::vector<double> out(sums_.size() * resamples_, nan);
+    for (std::size_t i = 0; i < sums_.size(); ++i) {
+        const double* const counts = resampled(i);
+        const double* const sums = counts + resamples_;
+        const double* const squares = sums + resamples_;
+        for (std::size_t r = 0; r < resamples_; ++r) {
+            const double m = counts[r];
+            if (!(m >= 2)) continue;
+            // As the resample's cumulant estimate forms its variance.
+            const double spread = squares[r] - sums[r] * (sums[r] / m);
+            out[i * resamples_ + r] = (spread > 0 ? spread : 0) / (m - 1);
+        }
+    }
+    return out;
+}
+
 std::vector<OneWayEstimate> OneWayWorks::estimates(const std::vector<double>& edges) {
     if (resamples_ > 0 && batches_[filling_].sweeps > 0) handOverBatch();
     if (thread_) thread_->wait();

@@ -86,6 +86,12 @@ public:
     // last batch of sweeps has reached the resamples.
     std::vector<OneWayEstimate> estimates(const std::vector<double>& edges);
 
+    // After estimates(): the variance of the works (divisor m - 1) in every
+    // resample at every edge, edge-major (the resamples of edge 0 first);
+    // NaN where a resample holds fewer than two sweeps. The dissipated work
+    // of the cumulant estimate, <W> - PMF_cumulant, is this over 2kT.
+    std::vector<double> resampledVariances() const;
+
 private:
     static constexpr std::size_t batch = 16;  // sweeps
 

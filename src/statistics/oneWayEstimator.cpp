@@ -95,7 +95,9 @@ std::vector<MemoryShare> OneWayEstimator::memory(const EstimatorRequest& request
     return {{"the resamples of the one-way estimates (" + std::to_string(r.resamples) + " each way)",
              2 * OneWayWorks::resampleBytes(edges, r.resamples) + static_cast<double>(r.resamples) * sizeof(double)},
             {"the batches of sweeps that the one-way resamples take in",
-             2 * OneWayWorks::batchBytes(edges, r.resamples)}};
+             2 * OneWayWorks::batchBytes(edges, r.resamples)},
+            {"the resampled variances of one-way pulls, for their friction",
+             static_cast<double>(edges) * static_cast<double>(r.resamples) * sizeof(double)}};
 }
 
 OneWayEstimator::OneWayEstimator(const EstimatorRequest& request, const BinSet& forward)

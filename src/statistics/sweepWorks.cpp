@@ -174,6 +174,8 @@ OneWayResult SweepWorks::result() {
     out.forward.rows = forwardWorks_.estimates(edges_);
     out.reverse.rows = reverseWorks_.estimates(edges_);
     out.resamples = forwardWorks_.resamples();
+    if (out.onlyForward()) out.forward.resampledVariances = forwardWorks_.resampledVariances();
+    if (out.onlyReverse()) out.reverse.resampledVariances = reverseWorks_.resampledVariances();
     return out;
 }
 

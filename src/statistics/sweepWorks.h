@@ -37,6 +37,10 @@ struct OneWayDirection {
     std::int64_t sweeps = 0;           // that passed the first edge of the range in this direction
     std::int64_t startedInside = 0;    // sweeps left out: they passed an edge but started inside the range
     std::int64_t stepsInBins = 0;      // lines of this direction whose steps lay in a position bin
+    // For the direction of one-way pulls only: the variance of the works in
+    // every resample at every edge (OneWayWorks::resampledVariances), for
+    // the friction of one-way pulls; empty otherwise.
+    std::vector<double> resampledVariances;
 };
 
 struct OneWayResult {
