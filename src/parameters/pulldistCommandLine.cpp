@@ -250,6 +250,24 @@ the N found, the inefficiency and the effective number of cycles.)"},
              if (!n || *n < 0) refuse("--skip-cycles", w[0], "auto or a whole number of cycles from 0 to 2147483647");
              c.skipCycles = *n;
          }},
+        {{"--spring", "", "K", oneWord, "",
+          "the spring constant, energy unit per Angstrom^2 (pulldist-convert prints it); with --temperature, the "
+          "PMF of the pulled coordinate z = lambda - f/K in work_distributions/pmfPulledCoordinate.txt",
+          R"(The spring constant of the pull, in the log's energy unit per coordinate unit
+squared (kcal/mol/\(oA\(ha2 for a log in \(oA and kcal/mol; pulldist-convert
+prints it and puts it in the command it suggests). With
+.BR \-\-temperature ,
+also write
+.BR work_distributions/pmfPulledCoordinate.txt :
+the Hummer\(enSzabo estimate of the PMF of the pulled coordinate
+z = \(*l \- f/K (f the step's force along \(*l, its work over its length), from
+the forward sweeps, the reverse sweeps and both together, with bootstrap errors
+over whole sweeps; the PMF of \(*l is that PMF smoothed by the spring.)"},
+         [](CommandLine& c, const Words& w) {
+             const double k = realValue("--spring", w[0]);
+             if (!(k > 0)) refuse("--spring", w[0], "a spring constant above 0");
+             c.spring = k;
+         }},
         {{"--threads", "", "N", oneWord, "the cores available", "threads for reading the log; 1 reads it serially",
           "Threads that read the log; 1 reads it serially (default: the cores available)."},
          [](CommandLine& c, const Words& w) {
@@ -309,6 +327,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     CommandLine c;
     parseOptions(table(), std::vector<std::string>(argv + 1, argv + argc), c);
     checkGivenTogether(c.given);
+    if (c.spring && !c.temperature) {
+        throw UsageError("--spring gives the PMF of the pulled coordinate, whose estimate needs kT: give "
+                         "--temperature too");
+    }
     if (c.bootstrapProfiles && c.bootstrap == 0) {
         throw UsageError("--bootstrap-profiles writes the PMFs of a bootstrap: it needs --bootstrap N");
     }

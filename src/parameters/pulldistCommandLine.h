@@ -46,6 +46,9 @@ struct CommandLine {
     // The first pulling cycles of every input that the counting passes leave out.
     std::int64_t skipCycles = 0;
     bool skipCyclesAuto = false;  // --skip-cycles auto: found in stage 1
+    // The spring constant of the pull, in the log's energy unit per
+    // coordinate unit squared: the PMF of the pulled coordinate.
+    std::optional<double> spring;
 };
 
 // Every option of pulldist, one row each: the parser, --help and the man

@@ -26,6 +26,7 @@ RunSettings settingsOf(const CommandLine& options, bool vectorReader) {
     s.bootstrapProfiles = options.bootstrapProfiles;
     s.skipCycles = options.skipCycles;
     s.skipCyclesAuto = options.skipCyclesAuto;
+    s.spring = options.spring ? *options.spring : 0;
     const bool kJ = options.energyUnit == EnergyUnit::kJPerMol;
     s.energyUnit = kJ ? "kJ/mol" : "kcal/mol";
     s.temperature = options.temperature;

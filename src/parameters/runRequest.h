@@ -51,6 +51,8 @@ struct RunSettings {
     std::int64_t skipCycles = 0;
     // --skip-cycles auto: stage 1 finds the cycles to leave out.
     bool skipCyclesAuto = false;
+    // --spring K (with --temperature): the PMF of the pulled coordinate; 0 without it.
+    double spring = 0;
 };
 
 // The settings of the command line: kT from the temperature and the energy

@@ -61,6 +61,7 @@ EstimatorRequest estimatorRequestOf(const RunParameters& parameters, const RunSe
     r.threads = passThreads(settings.threads);
     r.skipCycles = settings.skipCycles;
     r.skipCyclesAuto = settings.skipCyclesAuto;
+    r.spring = settings.spring;
     return r;
 }
 
@@ -130,9 +131,20 @@ RunOutcome runStages(const RunParameters& parameters, const RunSettings& setting
     };
     leaveOutCycles();
 
+    // The estimators of the last pass, made before the pass before it, which
+    // some of them follow too: it counts the same lines.
+    std::vector<std::unique_ptr<Estimator>> estimators;
+    for (const EstimatorEntry& e : lastPassEstimators()) estimators.push_back(e.make(request, forward));
+
     // The middle stages: count, then narrow every range around its peak and
     // lay the histograms out anew over it for the next pass.
     for (std::int32_t k = 2; k < parameters.stages; ++k) {
+        pass.observers.clear();
+        if (k == parameters.stages - 1) {
+            for (const std::unique_ptr<Estimator>& e : estimators) {
+                if (CountedStepObserver* o = e->passBeforeLast()) pass.observers.push_back(o);
+            }
+        }
         countingPass(forward, reverse, k, pass);
         if (k == 2 && skipped) say(findings, skippedCycleFindings(*skipped, request.skipCycles, pass.paths));
         leaveOutCycles();
@@ -144,11 +156,8 @@ RunOutcome runStages(const RunParameters& parameters, const RunSettings& setting
 
     // The last stage: count, with every estimator following the counted
     // lines; peaks and moments, then what the estimators finish into.
-    std::vector<std::unique_ptr<Estimator>> estimators;
-    for (const EstimatorEntry& e : lastPassEstimators()) {
-        estimators.push_back(e.make(request, forward));
-        pass.observers.push_back(estimators.back().get());
-    }
+    pass.observers.clear();
+    for (const std::unique_ptr<Estimator>& e : estimators) pass.observers.push_back(e.get());
     countingPass(forward, reverse, parameters.stages, pass);
     onBoth(forward, reverse, findPeaks);
     onBoth(forward, reverse, computeWorkMoments);

@@ -36,6 +36,7 @@ struct EstimatorRequest {
     bool seedGiven = false;
     bool bootstrapProfiles = false;
     unsigned threads = 1;  // of the passes, as they run
+    double spring = 0;     // --spring K, in the energy unit per coordinate unit squared; 0 without it
     // The initial cycles of every input the counting passes leave out, and
     // whether stage 1 found them (--skip-cycles auto); what the rule of
     // --skip-cycles auto finds in every run, once stage 1 is over.
@@ -91,6 +92,11 @@ public:
     // The estimators that observe no step keep these.
     void startFile(std::size_t) override {}
     void counted(const CountedSteps&) override {}
+    // What follows the counted steps of the counting pass before the last,
+    // which counts the same lines, for an estimator that needs a first look
+    // at them (the weights of the pulled coordinate's time slices); none
+    // by default. Asked once, before that pass.
+    virtual CountedStepObserver* passBeforeLast() { return nullptr; }
     // After the last pass, its peaks and moments: tables, findings and what
     // later estimators read, into `results`. It stays alive while they are
     // written, so tables may read it.

@@ -1,0 +1,106 @@
+#include "statistics/sweepCuts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pulldist {
+
+SweepFollower::SweepFollower(const BinSet& forward, SweepClient& client)
+    : client_(client),
+      edges_(edgesOf(forward)),
+      orientation_(!forward.bins.empty() && forward.bins.front().width < 0 ? -1.0 : 1.0),
+      halfBin_(forward.bins.empty() ? 0 : std::fabs(forward.bins.front().width) / 2),
+      last_(edges_.empty() ? -1 : static_cast<std::ptrdiff_t>(edges_.size()) - 1) {
+    for (const double e : edges_) oriented_.push_back(orientation_ * e);
+}
+
+void SweepFollower::startFile(std::size_t) {
+    endSweep();
+}
+
+void SweepFollower::counted(const CountedSteps& steps) {
+    if (edges_.empty()) return;
+    for (std::size_t k = 0; k < steps.size; ++k) line(steps[k], steps.forward(k));
+}
+
+void SweepFollower::endSweep() {
+    if (followed_) client_.sweepEnds();
+    direction_ = none;
+    followed_ = inside_ = false;
+    next_ = -1;
+}
+
+void SweepFollower::line(const CountRecord& r, bool filedForward) {
+    const double X1 = r.X1, X2 = r.X2, work = r.work;
+    if (!(std::isfinite(X1) && std::isfinite(X2) && std::isfinite(work))) {
+        endSweep();
+        return;
+    }
+    const double dX = X2 - X1;
+    const Direction d = dX == 0 ? undecided : filedForward ? forward : reverse;
+    if (direction_ != none) {
+        const bool jumps = std::fabs(X1 - lastX2_) > halfBin_;
+        const bool turns = d != undecided && direction_ != undecided && d != direction_;
+        if (jumps || turns) endSweep();
+    }
+    if (direction_ == none) {
+        direction_ = undecided;
+        start_ = X1;
+        work_ = reference_ = 0;
+    }
+    if (direction_ == undecided && d != undecided) decide(d);
+    if (next_ >= 0) passEdges(X1, X2, work);
+    if (followed_) client_.sweepLine(SweepLine{X1, X2, work, work_ - reference_});
+    work_ = work_ + work;
+    lastX2_ = X2;
+}
+
+void SweepFollower::decide(Direction d) {
+    direction_ = d;
+    const double u = orientation_ * start_;
+    bool fromFirstEdge;
+    if (d == forward) {
+        const auto ahead = std::lower_bound(oriented_.begin(), oriented_.end(), u);
+        next_ = ahead == oriented_.end() ? -1 : ahead - oriented_.begin();
+        fromFirstEdge = next_ == 0;
+    } else {
+        const auto beyond = std::upper_bound(oriented_.begin(), oriented_.end(), u);
+        next_ = (beyond - oriented_.begin()) - 1;
+        fromFirstEdge = next_ == last_;
+    }
+    inside_ = !fromFirstEdge;
+    // A sweep that starts on the far end of the range, or beyond it, leaves
+    // the range at once.
+    const std::ptrdiff_t farEnd = d == forward ? last_ : 0;
+    if (!fromFirstEdge && next_ == farEnd && u == oriented_[static_cast<std::size_t>(farEnd)]) next_ = -1;
+}
+
+void SweepFollower::passEdges(double X1, double X2, double work) {
+    const double u = orientation_ * X2;
+    const bool up = direction_ == forward;
+    while (next_ >= 0 && next_ <= last_ &&
+           (up ? oriented_[static_cast<std::size_t>(next_)] <= u : oriented_[static_cast<std::size_t>(next_)] >= u)) {
+        const std::size_t edge = static_cast<std::size_t>(next_);
+        if (inside_) {
+            ++startedInside_[up ? 0 : 1];
+            next_ = -1;
+            return;
+        }
+        // The share of the step's length before the edge, as the one-way works take it.
+        const double dX = X2 - X1;
+        double share = dX != 0 ? (edges_[edge] - X1) / dX : 0;
+        share = std::min(1.0, std::max(0.0, share));
+        const double cumulative = work_ + work * share;
+        const std::ptrdiff_t first = up ? 0 : last_, far = up ? last_ : 0;
+        if (next_ == first) {
+            reference_ = cumulative;
+            followed_ = true;
+            client_.sweepBegins(up);
+        }
+        if (next_ == far) client_.sweepCrossedRange(cumulative - reference_);
+        next_ = up ? next_ + 1 : next_ - 1;
+    }
+    if (next_ > last_) next_ = -1;
+}
+
+}  // namespace pulldist
