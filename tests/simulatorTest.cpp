@@ -139,8 +139,26 @@ TEST(Simulator, AStopRemovesTheFilesNotYetInPlaceAndKeepsTheEarlierOnes) {
     }
 }
 
+// A run killed with SIGKILL leaves its temporaries; the next run in the
+// folder removes them with its commit, and its files are whole.
+TEST(Simulator, TheNextRunRemovesWhatAKilledRunLeft) {
+    EarlierRun earlier;
+    const pid_t pid = testing_support::startProgram(PULLDIST_SIMULATE_EXE, earlier.folder.path(), "/dev/null",
+                                                    {"--cycles", "100", "--seed", "2"});
+    const bool writing = testing_support::waitUntil([&] { return anyHidden(earlier.folder); });
+    ::kill(pid, SIGKILL);
+    testing_support::waitFor(pid);
+    ASSERT_TRUE(writing) << "the run wrote no temporary to kill it at";
+    ASSERT_TRUE(anyHidden(earlier.folder)) << "a killed run left no temporary";
+    const Outcome o = run(earlier.folder.path(), simulateProgram() + " --cycles 1 --seed 1 > /dev/null");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_FALSE(anyHidden(earlier.folder));
+    EXPECT_EQ(contents(earlier.folder), earlier.before);
+}
+
 // A name that cannot take its new file (a folder in the way) is found before
-// any file is replaced: FR.txt keeps matching the exact PMF beside it.
+// the run and any file is replaced: FR.txt keeps matching the exact PMF
+// beside it.
 TEST(Simulator, AllFilesOfARunReplaceTheEarlierOnesOrNoneDoes) {
     EarlierRun earlier;
     ASSERT_EQ(std::remove((earlier.folder / "exactPMF.txt").c_str()), 0);
@@ -148,8 +166,8 @@ TEST(Simulator, AllFilesOfARunReplaceTheEarlierOnesOrNoneDoes) {
     earlier.before = contents(earlier.folder);
     const Outcome o = run(earlier.folder.path(), simulateProgram() + " --cycles 1 --seed 2");
     EXPECT_EQ(o.status, 1);
-    EXPECT_NE(o.err.find("pulldist-simulate: cannot put ./exactPMF.txt in place: a directory of that name is in the "
-                         "way; no file of this run was put in place, earlier files are as they were"),
+    EXPECT_NE(o.err.find("pulldist-simulate: cannot write ./exactPMF.txt: a directory of that name is in the way; no "
+                         "file of this run was put in place, earlier files are as they were"),
               std::string::npos)
         << o.err;
     EXPECT_EQ(contents(earlier.folder), earlier.before);

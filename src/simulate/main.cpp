@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "common/outputFolder.h"
-#include "common/stopSignals.h"
-#include "common/temporaryFiles.h"
+#include "common/outputGuard.h"
 #include "engineFormats.h"
 #include "pullingRun.h"
 #include "runFiles.h"
@@ -79,8 +78,13 @@ void makeFolder(const std::string& path) {
 int simulate(const pullsim::Settings& s) {
     makeFolder(s.dir);
     pullsim::StagedFiles files(s.dir);
+    // The files of every run first, so that a name that cannot take its file
+    // is found before the run.
+    std::FILE* const frFile = files.create("FR.txt");
+    std::FILE* const exactFile = files.create("exactPMF.txt");
+    std::FILE* const answersFile = files.create("answers.txt");
     Fanout sinks;
-    sinks.add(std::make_unique<pullsim::FrWriter>(files.create("FR.txt")));
+    sinks.add(std::make_unique<pullsim::FrWriter>(frFile));
     for (pullsim::EngineFormat format : s.formats) {
         switch (format) {
             case pullsim::EngineFormat::gromacs:
@@ -107,8 +111,8 @@ int simulate(const pullsim::Settings& s) {
         }
     }
     const long long steps = pullsim::runPulling(s.potential, s.pulling, sinks);
-    pullsim::writeExactPmf(files.create("exactPMF.txt"), s.potential, s.pulling);
-    pullsim::writeAnswers(files.create("answers.txt"), s.pulling, s.bins);
+    pullsim::writeExactPmf(exactFile, s.potential, s.pulling);
+    pullsim::writeAnswers(answersFile, s.pulling, s.bins);
     files.commit();
 
     std::printf("pulldist-simulate: %lld steps written to %s, exact PMF to %s, answers to %s\n", steps,
@@ -138,7 +142,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     // A stop removes the files not yet in place, as pulldist's does.
-    pulldist::installStopHandlers("pulldist-simulate", pulldist::removeTemporaries);
+    pulldist::stopRemovesTemporaries("pulldist-simulate");
     try {
         return simulate(settings);
     } catch (const std::exception& e) {
