@@ -19,7 +19,8 @@ using namespace mdtools_test;
 
 struct BadOptions {
     const char* options;
-    const char* message;  // standard error must contain it
+    const char* message;            // standard error must contain it
+    const char* notSaid = nullptr;  // and must not contain this
 };
 
 const BadOptions badOptions[] = {
@@ -47,9 +48,20 @@ const BadOptions badOptions[] = {
     {"--format lammps", "the value \"lammps\" of --format is none of gromacs, gromacs-ref, plumed"},
     {"--format gromacs --cycles 151", "--format gromacs writes three files per sweep; at most 150 --cycles"},
     {"--one-way --format gromacs", "--format does not go with --one-way"},
+    // Formats whose files share their names would leave one of the two.
+    {"--format plumed --format plumed-work", "--format plumed and --format plumed-work both write COLVAR, so one "
+                                             "would replace the other"},
+    {"--format gromacs-ref --format colvars --format gromacs",
+     "--format gromacs-ref and --format gromacs both write the sweepNN.mdp, .pullx.xvg and .pullf.xvg of every sweep"},
+    {"--format columns --format columns", "--format columns is given twice"},
     {"--hidden-spring 2", "--hidden-spring and --hidden-coupling describe a hidden coordinate: give "
                           "--hidden-coordinate TAU too"},
     {"--hidden-coordinate -1", "--hidden-coordinate must be above 0"},
+    // 0 is a limit of the dynamics, not the run without the option.
+    {"--hidden-coordinate 0", "--hidden-coordinate 0 is the limit of a hidden coordinate that relaxes at once"},
+    {"--hidden-coordinate 0 --hidden-spring 5", "(TAU -> 0: y follows c x without delay and adds no friction",
+     "too"},
+    {"--inertia 0", "--inertia 0 is the limit without collisions (NU -> 0: x moves with its mass and no friction"},
     {"--hidden-coordinate 4 --hidden-spring 0", "--hidden-spring must be above 0"},
     {"--hidden-coordinate 4 --hidden-coupling 0", "--hidden-coupling 0 ties nothing to x"},
     {"--hidden-coordinate 0.05", "--hidden-coordinate 0.05 ps relaxes within ten steps of 10 fs"},
@@ -68,6 +80,9 @@ TEST(Simulator, RefusesWhatItCannotHonour) {
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(o.err.rfind("pulldist-simulate: ", 0), 0u) << o.err;
         EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+        if (c.notSaid) {
+            EXPECT_EQ(o.err.substr(0, o.err.find("usage:")).find(c.notSaid), std::string::npos) << o.err;
+        }
         EXPECT_TRUE(folder.entries().empty()) << "files were written";
     }
 }
@@ -87,7 +102,8 @@ TEST(Simulator, WritesTheBundledExample) {
     }
     EXPECT_EQ(readText(folder / "answers.txt"), "2.19\n7.81\n25\n20\n50\n20\n3\n0\n");
     EXPECT_EQ(readText(std::string(PULLDIST_EXAMPLES_DIR) + "/answers.txt"), "2.5\n7.5\n25\n20\n50\n20\n3\n0\n");
-    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"FR.txt", "answers.txt", "exactPMF.txt"}));
+    EXPECT_EQ(folder.entries(),
+              (std::vector<std::string>{".pulldist-simulate-files", "FR.txt", "answers.txt", "exactPMF.txt"}));
 }
 
 // Every entry of the folder with the size and a hash of its content (short,
@@ -102,9 +118,10 @@ std::map<std::string, std::string> contents(const Folder& folder) {
     return found;
 }
 
+// A hidden file but the list of the run's files (a temporary, a kept file).
 bool anyHidden(const Folder& folder) {
     for (const std::string& name : folder.entries()) {
-        if (name[0] == '.' && name != ".stdout" && name != ".stderr") return true;
+        if (name[0] == '.' && name != ".stdout" && name != ".stderr" && name != ".pulldist-simulate-files") return true;
     }
     return false;
 }
@@ -172,6 +189,41 @@ TEST(Simulator, AllFilesOfARunReplaceTheEarlierOnesOrNoneDoes) {
         << o.err;
     EXPECT_EQ(contents(earlier.folder), earlier.before);
     EXPECT_FALSE(anyHidden(earlier.folder));
+}
+
+// A later run in the folder leaves no file of an earlier run's set beside
+// its own (whose converter command would read them as part of it): those
+// the earlier run listed go with the commit, and files of the program's
+// names that no run listed (the user's, or of an older version) stop the run
+// before anything changes.
+TEST(Simulator, ARunsFilesAreOneSet) {
+    Folder folder;
+    const Outcome first = run(folder.path(), simulateProgram() + " --cycles 4 --format gromacs --format plumed");
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_TRUE(exists(folder / "sweep08.pullx.xvg") && exists(folder / "COLVAR"));
+    const Outcome second = run(folder.path(), simulateProgram() + " --cycles 1 --format gromacs");
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{".pulldist-simulate-files", "FR.txt", "answers.txt",
+                                                          "exactPMF.txt", "sweep01.mdp", "sweep01.pullf.xvg",
+                                                          "sweep01.pullx.xvg", "sweep02.mdp", "sweep02.pullf.xvg",
+                                                          "sweep02.pullx.xvg"}));
+    EXPECT_NE(second.out.find("pulldist-simulate: removed COLVAR, sweep03.mdp, sweep03.pullf.xvg, sweep03.pullx.xvg, "
+                              "sweep04.mdp and 14 more of the earlier run in ., which this run does not write\n"),
+              std::string::npos)
+        << second.out;
+
+    writeText(folder / "COLVAR", "# not of any run of the simulator\n");
+    writeText(folder / "sweep09.mdp", "; nor this\n");
+    const std::map<std::string, std::string> before = contents(folder);
+    const Outcome refused = run(folder.path(), simulateProgram() + " --cycles 1");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("pulldist-simulate: ./COLVAR and ./sweep09.mdp are named as this program's files, but "
+                               "this run does not write them and no earlier run listed them as its own (in "
+                               "./.pulldist-simulate-files)"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(contents(folder), before);
+    EXPECT_FALSE(anyHidden(folder));
 }
 
 TEST(Simulator, AFolderOfDirThatIsMissingIsCreated) {

@@ -15,6 +15,7 @@
 #include "engineFormats.h"
 #include "pullingRun.h"
 #include "runFiles.h"
+#include "runSet.h"
 #include "simulatorOptions.h"
 #include "stagedFiles.h"
 
@@ -77,7 +78,7 @@ void makeFolder(const std::string& path) {
 
 int simulate(const pullsim::Settings& s) {
     makeFolder(s.dir);
-    pullsim::StagedFiles files(s.dir);
+    pullsim::StagedFiles files(s.dir, pullsim::runFileNames(s));
     // The files of every run first, so that a name that cannot take its file
     // is found before the run.
     std::FILE* const frFile = files.create("FR.txt");
@@ -120,6 +121,10 @@ int simulate(const pullsim::Settings& s) {
                 files.pathOf("answers.txt").c_str());
     for (pullsim::EngineFormat format : s.formats) {
         std::printf("pulldist-simulate: convert with %s\n", conversionCommand(format, files, s.pulling).c_str());
+    }
+    if (!files.removed().empty()) {
+        std::printf("pulldist-simulate: removed %s of the earlier run in %s, which this run does not write\n",
+                    pullsim::someOf(files.removed()).c_str(), s.dir.c_str());
     }
     return 0;
 }

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "pulledDynamics.h"
 #include "pullingRun.h"
@@ -169,9 +172,21 @@ void checkPulling(const Settings& s) {
 
 // The hidden coordinate and the inertia: values that make sense, and steps
 // short enough for their dynamics.
-void checkDynamics(const Settings& s, bool tieGiven) {
+void checkDynamics(const Settings& s, const std::set<std::string>& given) {
     const Pulling& p = s.pulling;
     const HiddenCoordinate& y = p.hidden;
+    // 0 is a limit of each option, not the run without it.
+    if (given.count("--hidden-coordinate") && y.relaxationPs == 0) {
+        throw OptionError("--hidden-coordinate 0 is the limit of a hidden coordinate that relaxes at once (TAU -> 0: "
+                          "y follows c x without delay and adds no friction and no memory), which is the run without "
+                          "one; give TAU above 0 ps, or leave --hidden-coordinate out");
+    }
+    if (given.count("--inertia") && p.collisionFrequency == 0) {
+        throw OptionError("--inertia 0 is the limit without collisions (NU -> 0: x moves with its mass and no "
+                          "friction, keeping its energy), the opposite of the overdamped dynamics without --inertia; "
+                          "give NU above 0 collisions per ps, or leave --inertia out for overdamped dynamics");
+    }
+    const bool tieGiven = given.count("--hidden-spring") || given.count("--hidden-coupling");
     if (tieGiven && !(y.relaxationPs > 0)) {
         throw OptionError("--hidden-spring and --hidden-coupling describe a hidden coordinate: give "
                           "--hidden-coordinate TAU too");
@@ -202,19 +217,38 @@ void checkDynamics(const Settings& s, bool tieGiven) {
     }
 }
 
+const EngineFormat allFormats[] = {EngineFormat::gromacs, EngineFormat::gromacsReference, EngineFormat::plumed,
+                                   EngineFormat::plumedWork, EngineFormat::colvars, EngineFormat::amber,
+                                   EngineFormat::columns};
+
 EngineFormat formatValue(const char* text) {
-    const struct {
-        const char* name;
-        EngineFormat format;
-    } formats[] = {{"gromacs", EngineFormat::gromacs}, {"gromacs-ref", EngineFormat::gromacsReference},
-                   {"plumed", EngineFormat::plumed},   {"plumed-work", EngineFormat::plumedWork},
-                   {"colvars", EngineFormat::colvars}, {"amber", EngineFormat::amber},
-                   {"columns", EngineFormat::columns}};
-    for (const auto& f : formats) {
-        if (std::strcmp(text, f.name) == 0) return f.format;
+    for (EngineFormat f : allFormats) {
+        if (std::strcmp(text, formatName(f)) == 0) return f;
     }
     throw OptionError(std::string("the value ") + quoted(text) +
                       " of --format is none of gromacs, gromacs-ref, plumed, plumed-work, colvars, amber, columns");
+}
+
+// What a format's files are called, for a message.
+std::string filesOf(EngineFormat f, const Pulling& p) {
+    const std::vector<std::string> names = formatFileNames(f, p);
+    if (names.size() == 1) return names[0];
+    return "the sweepNN.mdp, .pullx.xvg and .pullf.xvg of every sweep";
+}
+
+// Two formats that write files of one name would leave only one of them.
+void checkFormatsApart(const Settings& s) {
+    for (std::size_t i = 0; i < s.formats.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            const EngineFormat a = s.formats[j], b = s.formats[i];
+            if (formatFileNames(a, s.pulling)[0] != formatFileNames(b, s.pulling)[0]) continue;
+            if (a == b) throw OptionError(std::string("--format ") + formatName(a) + " is given twice");
+            throw OptionError(std::string("--format ") + formatName(a) + " and --format " + formatName(b) +
+                              " both write " + filesOf(a, s.pulling) +
+                              ", so one would replace the other: give one of them here, and the other in a run "
+                              "with another --dir");
+        }
+    }
 }
 
 }  // namespace
@@ -242,7 +276,7 @@ Settings parseOptions(int argc, const char* const* argv) {
                  {"--hidden-spring", &p.hidden.spring},
                  {"--hidden-coupling", &p.hidden.coupling},
                  {"--inertia", &p.collisionFrequency}};
-    bool tieGiven = false;
+    std::set<std::string> given;
     constexpr std::uint64_t intMax = 2147483647;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -255,6 +289,7 @@ Settings parseOptions(int argc, const char* const* argv) {
             continue;
         }
         if (i + 1 >= argc) throw OptionError("the option " + option + " needs a value");
+        given.insert(option);
         const char* value = argv[++i];
         bool known = false;
         for (const auto& real : reals) {
@@ -263,7 +298,6 @@ Settings parseOptions(int argc, const char* const* argv) {
                 known = true;
             }
         }
-        if (option == "--hidden-spring" || option == "--hidden-coupling") tieGiven = true;
         if (known) continue;
         if (option == "--cycles") {
             p.cycles = static_cast<int>(wholeValue("--cycles", value, 1, intMax));
@@ -282,7 +316,7 @@ Settings parseOptions(int argc, const char* const* argv) {
         }
     }
     checkPulling(s);
-    checkDynamics(s, tieGiven);
+    checkDynamics(s, given);
     if (p.oneWay && !s.formats.empty()) {
         throw OptionError("--format does not go with --one-way: an MD engine writes every pull of a one-way run as a "
                           "run of its own, which this program does not write; FR.txt holds them all");
@@ -294,6 +328,7 @@ Settings parseOptions(int argc, const char* const* argv) {
                               std::to_string(p.cycles));
         }
     }
+    checkFormatsApart(s);
     return s;
 }
 

@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engineFormats.h"
 #include "pullingModel.h"
 
 namespace pullsim {
-
-enum class EngineFormat { gromacs, gromacsReference, plumed, plumedWork, colvars, amber, columns };
 
 struct Settings {
     Potential potential;
