@@ -1,8 +1,6 @@
 // The output guard every program writes through: a run's files in place
 // together or none of them, devices and FIFOs written as they are, other
 // kinds refused, and no temporary left by a failure or a stop.
-#include "common/outputGuard.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -16,6 +14,7 @@
 #include <functional>
 #include <map>
 
+#include "common/outputGuard.h"
 #include "inFolder.h"
 
 namespace {
@@ -94,8 +93,8 @@ TEST_F(InFolder, GuardPutsEveryFileInPlaceAndRemovesWhatTheRunDoesNotWrite) {
     newRun(guard);
     guard.commit();
     EXPECT_EQ(guard.committed(), 3u);
-    EXPECT_EQ(entries("out"), (std::map<std::string, std::string>{
-                                  {"a.txt", "new a\n"}, {"b.txt", "new b\n"}, {"c.txt", "new c\n"}}));
+    EXPECT_EQ(entries("out"),
+              (std::map<std::string, std::string>{{"a.txt", "new a\n"}, {"b.txt", "new b\n"}, {"c.txt", "new c\n"}}));
     EXPECT_EQ(readFile("outside.txt"), "not a result\n");
 }
 
@@ -232,8 +231,8 @@ TEST_F(InFolder, GuardTemporariesGoWithAStop) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << status;
         EXPECT_EQ(entries("out"), before);
         EXPECT_EQ(readFile("stop-message"), std::string("\nguard-test: stopped by SIG") + ::sigabbrev_np(signal) +
-                                               "; result files not yet complete were removed, earlier results are "
-                                               "as they were\n");
+                                                "; result files not yet complete were removed, earlier results are "
+                                                "as they were\n");
     }
 }
 

@@ -241,8 +241,7 @@ void OutputGuard::commit() {
     }
     const ReplaceOutcome outcome = replaceTogether(files, removals);
     if (!outcome.inPlace) {
-        throw OutputError(OutputError::Kind::cannotPutInPlace, "",
-                          failureMessage(outcome, rules_.file, rules_.files));
+        throw OutputError(OutputError::Kind::cannotPutInPlace, "", failureMessage(outcome, rules_.file, rules_.files));
     }
     for (const auto& o : outputs_) {
         if (o->state_ != GuardedOutput::State::finished) continue;

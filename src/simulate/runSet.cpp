@@ -60,9 +60,10 @@ EarlierFiles earlierFilesLeft(const std::string& dir, const std::vector<std::str
 }
 
 void writeSetList(std::FILE* out, const std::vector<std::string>& names) {
-    std::fputs("# pulldist-simulate: the files of the run in this folder; the next run here removes those it does not "
-               "write\n",
-               out);
+    std::fputs(
+        "# pulldist-simulate: the files of the run in this folder; the next run here removes those it does not "
+        "write\n",
+        out);
     for (const std::string& name : names) std::fprintf(out, "%s\n", name.c_str());
 }
 

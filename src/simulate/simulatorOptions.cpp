@@ -22,6 +22,7 @@ const char* const usage =
     "Writes FR.txt (group 1 at +lambda/2, group 2 at -lambda/2, forces +-k(lambda - x)),\n"
     "exactPMF.txt (the PMF of lambda by quadrature) and answers.txt for pulldist.\n"
     "\n"
+    "  --help, -h        this text\n"
     "  --from A          start and return point of lambda, Angstrom        (2.5)\n"
     "  --to A            turning point of lambda, Angstrom                 (7.5)\n"
     "  --speed V         pulling speed, Angstrom/ns                        (20)\n"

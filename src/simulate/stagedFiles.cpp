@@ -23,13 +23,12 @@ StagedFiles::StagedFiles(std::string dir, std::vector<std::string> names)
     if (!left.unlisted.empty()) {
         std::vector<std::string> paths;
         for (const std::string& name : left.unlisted) paths.push_back(pathOf(name));
-        throw WriteError(someOf(paths) + (paths.size() == 1 ? " is" : " are") +
-                         " named as this program's files, but this run does not write " +
-                         (paths.size() == 1 ? "it" : "them") + " and no earlier run listed " +
-                         (paths.size() == 1 ? "it" : "them") + " as its own (in " + pathOf(setListName) +
-                         "): beside this run's files " + (paths.size() == 1 ? "it" : "they") +
-                         " would pass for part of it; remove " + (paths.size() == 1 ? "it" : "them") +
-                         ", or give another --dir");
+        throw WriteError(
+            someOf(paths) + (paths.size() == 1 ? " is" : " are") +
+            " named as this program's files, but this run does not write " + (paths.size() == 1 ? "it" : "them") +
+            " and no earlier run listed " + (paths.size() == 1 ? "it" : "them") + " as its own (in " +
+            pathOf(setListName) + "): beside this run's files " + (paths.size() == 1 ? "it" : "they") +
+            " would pass for part of it; remove " + (paths.size() == 1 ? "it" : "them") + ", or give another --dir");
     }
     for (const std::string& name : left.listed) guard_.removeWithCommit(pathOf(name));
     removed_ = left.listed;
