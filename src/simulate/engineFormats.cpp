@@ -126,7 +126,7 @@ void GromacsWriter::startSweep(const Record& first, double direction) {
                  "pull-nstxout             = %d\n"
                  "pull-nstfout             = %d\n",
                  sweep_, dtPs, static_cast<double>(first.index) * pulling_.timeStepFs * 1e-3, reference_ ? "yes" : "no",
-                 first.lambda * nmPerAngstrom, direction * pulling_.speed * 1e-4, pulling_.spring * springToEngine,
+                 first.lambda * nmPerAngstrom, direction * sweepSpeed(pulling_, direction > 0) * 1e-4, pulling_.spring * springToEngine,
                  pulling_.substeps, pulling_.substeps);
     pullx_ = create_(base + ".pullx.xvg");
     pullf_ = create_(base + ".pullf.xvg");

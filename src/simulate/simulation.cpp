@@ -83,7 +83,7 @@ std::string simulate(const Settings& s) {
     std::FILE* const exactFile = files.create("exactPMF.txt");
     std::FILE* const answersFile = files.create("answers.txt");
     Fanout sinks;
-    sinks.add(std::make_unique<FrWriter>(frFile));
+    sinks.add(std::make_unique<FrWriter>(frFile, s.pulling));
     for (EngineFormat format : s.formats) {
         switch (format) {
             case EngineFormat::gromacs:

@@ -26,12 +26,17 @@ const char* const usage =
     "  --from A          start and return point of lambda, Angstrom        (2.5)\n"
     "  --to A            turning point of lambda, Angstrom                 (7.5)\n"
     "  --speed V         pulling speed, Angstrom/ns                        (20)\n"
+    "  --reverse-speed V speed of the sweeps back to --from, Angstrom/ns\n"
+    "                    (--speed); not with --one-way\n"
     "  --cycles N        there-and-back sweeps, or pulls with --one-way    (4)\n"
     "  --one-way         independent pulls from --from to --to, each from x drawn\n"
     "                    from its equilibrium in the spring at --from, never back\n"
     "  --spring K        spring constant, kcal/mol/Angstrom^2              (20)\n"
     "  --timestep T      time between two lines of FR.txt, fs              (10)\n"
     "  --substeps N      Brownian steps of T/N fs per line                 (1)\n"
+    "  --position-digits N\n"
+    "                    decimals of the positions in FR.txt, 0 to 6; with\n"
+    "                    fewer, lines of zero length appear                (6)\n"
     "  --diffusion D     diffusion coefficient of x, Angstrom^2/ps         (1)\n"
     "  --temperature T   temperature, K                                    (300)\n"
     "  --barrier E       barrier height of the double well, kcal/mol       (2)\n"
@@ -54,6 +59,11 @@ const char* const usage =
     "  --hidden-spring K kappa of the hidden coordinate, kcal/mol/A^2     (1)\n"
     "  --hidden-coupling C\n"
     "                    c of the hidden coordinate                        (1)\n"
+    "  --hidden-from X   the tie follows x only beyond X, Angstrom: kappa/2\n"
+    "                    (y - c max(x, X))^2, memory that switches on at X;\n"
+    "                    the PMF stays that of U                  (everywhere)\n"
+    "  --hidden-start Y  y starts Y Angstrom off its equilibrium (each pull\n"
+    "                    with --one-way) and relaxes over TAU     (0: from it)\n"
     "  --inertia NU      underdamped (Langevin) dynamics of x with NU collisions\n"
     "                    per ps and the mass kT/(D NU)              (overdamped)\n"
     "\n"
@@ -66,9 +76,12 @@ const char* const usage =
 
 namespace {
 
-// Positions are written as lambda/2 with six decimals, so a step of lambda
-// shorter than two millionths of an Angstrom can be written with zero length.
+// Positions are written as lambda/2 with at most six decimals, so a step of
+// lambda shorter than two millionths of an Angstrom can be written with zero
+// length; it is the shortest step taken, so that lambda moves in every step
+// at any position allowed.
 constexpr double shortestLambdaStep = 2e-6;  // Å
+constexpr int mostPositionDigits = 6;
 constexpr double farthestPosition = 1e6;     // Å
 constexpr double mostLines = 1e10;           // some 600 GB of FR.txt
 constexpr double mostBrownianSteps = 1e11;
@@ -119,6 +132,23 @@ void requireAbove(const char* option, double v, double least) {
         throw OptionError(std::string(option) + " must be above " + shortReal(least) + ", not " + shortReal(v));
 }
 
+// Lambda moves by at least the shortest step per line, out and back.
+void checkLambdaStep(const Pulling& p, bool outwards) {
+    const double step = lambdaStep(p, outwards);
+    if (step >= shortestLambdaStep) return;
+    const std::string speed = std::string(outwards ? "--speed " : "--reverse-speed ") + shortReal(sweepSpeed(p, outwards));
+    const std::string moves = speed + " and --timestep " + shortReal(p.timeStepFs) + " move lambda by " +
+                              shortReal(step) + " Angstrom per line; ";
+    if (p.positionDigits == mostPositionDigits) {
+        throw OptionError(moves + "FR.txt writes positions to 6 decimals, so a step below " +
+                          shortReal(shortestLambdaStep) + " Angstrom would be written with zero length");
+    }
+    throw OptionError(moves + "lambda moves by at least " + shortReal(shortestLambdaStep) +
+                      " Angstrom per line (with --position-digits " + std::to_string(p.positionDigits) +
+                      ", lines shorter than " + shortReal(2 * std::pow(10.0, -p.positionDigits)) +
+                      " Angstrom are written with zero length already)");
+}
+
 void checkPulling(const Settings& s) {
     const Pulling& p = s.pulling;
     for (const auto& [option, v] : {std::pair{"--from", p.from}, std::pair{"--to", p.to}}) {
@@ -129,6 +159,7 @@ void checkPulling(const Settings& s) {
     }
     if (!(p.to > p.from)) throw OptionError("--to must lie above --from");
     requireAbove("--speed", p.speed, 0);
+    if (p.reverseSpeed != 0) requireAbove("--reverse-speed", p.reverseSpeed, 0);
     requireAbove("--spring", p.spring, 0);
     requireAbove("--timestep", p.timeStepFs, 0);
     requireAbove("--diffusion", p.diffusion, 0);
@@ -138,14 +169,8 @@ void checkPulling(const Settings& s) {
         throw OptionError("--barrier must be 0 or above (a negative barrier has no bound state), not " +
                           shortReal(s.potential.barrier));
     }
-    const double step = lambdaStep(p);
-    if (!(step >= shortestLambdaStep)) {
-        throw OptionError("--speed " + shortReal(p.speed) + " and --timestep " + shortReal(p.timeStepFs) +
-                          " move lambda by " + shortReal(step) +
-                          " Angstrom per line; FR.txt writes positions to 6 "
-                          "decimals, so a step below " +
-                          shortReal(shortestLambdaStep) + " Angstrom would be written with zero length");
-    }
+    checkLambdaStep(p, true);
+    if (!p.oneWay) checkLambdaStep(p, false);
     const double lines = lineCount(p);
     if (!(lines <= mostLines)) {
         throw OptionError("--cycles, --from, --to, --speed and --timestep ask for " + shortReal(lines) +
@@ -187,10 +212,21 @@ void checkDynamics(const Settings& s, const std::set<std::string>& given) {
                           "friction, keeping its energy), the opposite of the overdamped dynamics without --inertia; "
                           "give NU above 0 collisions per ps, or leave --inertia out for overdamped dynamics");
     }
-    const bool tieGiven = given.count("--hidden-spring") || given.count("--hidden-coupling");
-    if (tieGiven && !(y.relaxationPs > 0)) {
-        throw OptionError("--hidden-spring and --hidden-coupling describe a hidden coordinate: give "
-                          "--hidden-coordinate TAU too");
+    std::vector<std::string> tie;
+    for (const char* option : {"--hidden-spring", "--hidden-coupling", "--hidden-from", "--hidden-start"}) {
+        if (given.count(option)) tie.push_back(option);
+    }
+    if (!tie.empty() && !(y.relaxationPs > 0)) {
+        std::string options = tie[0];
+        for (std::size_t i = 1; i < tie.size(); ++i) options += (i + 1 == tie.size() ? " and " : ", ") + tie[i];
+        throw OptionError(options + (tie.size() == 1 ? " describes" : " describe") +
+                          " a hidden coordinate: give --hidden-coordinate TAU too");
+    }
+    for (const auto& [option, v] : {std::pair{"--hidden-from", y.from}, std::pair{"--hidden-start", y.startShift}}) {
+        if (given.count(option) && std::fabs(v) > farthestPosition) {
+            throw OptionError(std::string(option) + " must lie within " + shortReal(farthestPosition) +
+                              " Angstrom of 0, not " + shortReal(v));
+        }
     }
     const double h = p.timeStepFs / p.substeps;
     if (y.relaxationPs != 0) {
@@ -276,6 +312,9 @@ Settings parseOptions(int argc, const char* const* argv) {
                  {"--hidden-coordinate", &p.hidden.relaxationPs},
                  {"--hidden-spring", &p.hidden.spring},
                  {"--hidden-coupling", &p.hidden.coupling},
+                 {"--hidden-from", &p.hidden.from},
+                 {"--hidden-start", &p.hidden.startShift},
+                 {"--reverse-speed", &p.reverseSpeed},
                  {"--inertia", &p.collisionFrequency}};
     std::set<std::string> given;
     constexpr std::uint64_t intMax = 2147483647;
@@ -304,6 +343,8 @@ Settings parseOptions(int argc, const char* const* argv) {
             p.cycles = static_cast<int>(wholeValue("--cycles", value, 1, intMax));
         } else if (option == "--substeps") {
             p.substeps = static_cast<int>(wholeValue("--substeps", value, 1, intMax));
+        } else if (option == "--position-digits") {
+            p.positionDigits = static_cast<int>(wholeValue("--position-digits", value, 0, mostPositionDigits));
         } else if (option == "--bins") {
             s.bins = static_cast<int>(wholeValue("--bins", value, 1, intMax));
         } else if (option == "--seed") {
@@ -315,6 +356,11 @@ Settings parseOptions(int argc, const char* const* argv) {
         } else {
             throw OptionError("unknown option " + option);
         }
+    }
+    // An explicit 0 is refused by its rule, not taken for "as --speed".
+    if (given.count("--reverse-speed") && p.reverseSpeed == 0) requireAbove("--reverse-speed", 0, 0);
+    if (given.count("--reverse-speed") && p.oneWay) {
+        throw OptionError("--reverse-speed does not go with --one-way: one-way pulls never come back");
     }
     checkPulling(s);
     checkDynamics(s, given);
