@@ -18,12 +18,12 @@ int main(int argc, char** argv) {
     pullsim::Settings settings;
     try {
         settings = pullsim::parseOptions(argc, argv);
-    } catch (const pullsim::OptionError& e) {
-        std::fprintf(stderr, "pulldist-simulate: %s\n%s", e.what(), pullsim::usage);
+    } catch (const pulldist::UsageError& e) {
+        std::fprintf(stderr, "pulldist-simulate: %s\n%s\n", e.what(), pullsim::usageLine);
         return 2;
     }
     if (settings.help) {
-        std::fputs(pullsim::usage, stdout);
+        std::fputs(pullsim::usageText().c_str(), stdout);
         return 0;
     }
     // A stop removes the files not yet in place, as pulldist's does.

@@ -8,6 +8,9 @@
 
 namespace pullsim {
 
+// The most decimals FR.txt gives a position (and the six of every force).
+constexpr int mostPositionDigits = 6;
+
 // FR.txt: group 1 at +lambda/2, group 2 at -lambda/2 and forces +-F, so that
 // pulldist's coordinate is lambda and its work (lambda2 - lambda1) F. The
 // positions with p.positionDigits decimals, the forces with six: with few
