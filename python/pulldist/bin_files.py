@@ -5,11 +5,13 @@ file that carries its bin ("bin", with "start" and "end") is taken as it
 says. Without that (a record without those keys, or a folder of an older
 pulldist without a record) the names are read back, never made: a file
 `Bin_<start>_to_<end>_Angstrom[_<i>].txt` belongs to the bin whose edges its
-two numbers lie nearest to, each within half the bin's width (an index after
-the end names the bin itself). A bin with two files equally near, or none,
-is refused by name rather than guessed: files of an earlier run with other
-bins lie farther from this run's edges than its own files, which are this
-run's edges rounded.
+two numbers lie nearest to, each within a quarter of the bin's width (an index
+after the end names the bin itself), so that a neighbour's name is never
+taken. A bin with two files equally near is refused by name rather than
+guessed; files of an earlier run with other bins lie farther from this run's
+edges than its own files, which are this run's edges rounded. Bins narrower
+than the rounding of their names (a width far below the sixth digit) are not
+found this way: only a run record tells their files.
 """
 import math
 import os
@@ -69,7 +71,7 @@ def by_names(names, edges, last_end_known, folder):
                     candidates.append((0.0, name))
                 continue
             distance = abs(s - start) + (abs(e - end) if end is not None else 0.0)
-            if abs(s - start) < width / 2 and (end is None or abs(e - end) < width / 2):
+            if abs(s - start) < width / 4 and (end is None or abs(e - end) < width / 4):
                 candidates.append((distance, name))
         candidates.sort()
         if not candidates:

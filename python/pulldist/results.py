@@ -57,8 +57,11 @@ class Distributions(Sequence):
         if i not in self._read:
             if self.paths[i] is None:
                 folder = self._results.path(DISTRIBUTIONS[self.kind])
-                raise ResultsError("%s holds no distribution file of bin %d (from %r): the run's %s file of that bin "
-                                   "is missing" % (folder, i, float(self._results.edges[i]), self.kind))
+                why = ("the run record lists none" if self._results.record is not None else
+                       "no file there is named for its edges (without a run record, files are found by the edges "
+                       "their names give, which for bins narrower than that rounding do not tell them apart)")
+                raise ResultsError("%s holds no distribution file of bin %d (from %r): %s"
+                                   % (folder, i, float(self._results.edges[i]), why))
             path = self._results.path(self.paths[i])
             if not os.path.isfile(path):
                 raise ResultsError("%s not found: the %s distribution file of bin %d is missing"
