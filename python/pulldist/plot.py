@@ -151,10 +151,15 @@ def clusters(results):
 def errors_text(results):
     """Which errors a figure shows, as the files say."""
     if results.error_quoted == "cycles":
-        return "errors over whole pulling cycles (%d clusters)" % clusters(results)
+        return "errors over whole pulling cycles (%s)" % _clusters_text(results)
     if results.error_quoted == "traversals":
         return "errors over traversals"
     return "errors over traversals (which error pulldist quotes is not recorded in these files)"
+
+
+def _clusters_text(results):
+    c = clusters(results)
+    return "clusters not recorded" if c is None else "%d cluster%s" % (c, "" if c == 1 else "s")
 
 
 def few_clusters_text(results):
@@ -245,8 +250,8 @@ def pmf(results, exact=None, ax=None, energy=None, coordinate=None, temperature=
     e = results.errors
     c = clusters(results)
     if e is not None and results.error_quoted == "cycles":
-        errorbar(ax, xs, ys, p["SE_PMF_cycles"], "PMF_wMean ± SE over whole pulling cycles (%d clusters): the error "
-                 "bar shown" % c, NO_ERRORS, fmt="-", capsize=3, color="C0")
+        errorbar(ax, xs, ys, p["SE_PMF_cycles"], "PMF_wMean ± SE over whole pulling cycles (%s): the error "
+                 "bar shown" % _clusters_text(results), NO_ERRORS, fmt="-", capsize=3, color="C0")
         errorbar(ax, xs, ys, p["SE_PMF_traversals"], "± SE over traversals (each bin and direction taken as "
                  "independent)", fmt="none", elinewidth=0.8, capsize=1.5, color="C1")
         errorbar(ax, xs, ys, p["SE_PMF_steps"], "± SE over steps (every step taken as independent)", fmt="none",
