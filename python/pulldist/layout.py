@@ -20,6 +20,7 @@ class Table:
     rows: Optional[str]
     x: Optional[str]  # the column that holds the rows' position
     text: Union[Tuple[str, ...], str] = ()  # text columns, or "auto"
+    required: Tuple[str, ...] = ()  # columns every version of the file has
 
 
 WORK = "work_distributions"
@@ -27,14 +28,22 @@ VELOCITY = "velocity_distributions"
 RECORD = WORK + "/run.json"
 
 TABLES = (
-    Table("summary", WORK + "/workPeaksAndAverages.txt", "bins", "x_i"),
-    Table("errors", WORK + "/pmfErrorsAndFriction.txt", "bins", "x_i"),
-    Table("diffusion", WORK + "/diffusionProfile.txt", "bins", "x_i", text=("kind",)),
-    Table("one_way", WORK + "/pmfOneWay.txt", "edges each direction", "x_i", text=("direction",)),
+    Table("summary", WORK + "/workPeaksAndAverages.txt", "bins", "x_i",
+          required=("x_i", "PMF_wMean", "PMF_wMode", "wForwardMean", "SDwForward", "wForwardSkewness", "wReverseMean",
+                    "SDwReverse", "wReverseSkewness")),
+    Table("errors", WORK + "/pmfErrorsAndFriction.txt", "bins", "x_i",
+          required=("x_i", "PMF_wMean", "SE_PMF_steps", "SE_PMF_traversals", "friction", "SE_friction")),
+    Table("diffusion", WORK + "/diffusionProfile.txt", "bins", "x_i", text=("kind",),
+          required=("x_i", "kT", "diffusion", "SE_diffusion")),
+    Table("one_way", WORK + "/pmfOneWay.txt", "edges each direction", "x_i", text=("direction",),
+          required=("x_i", "direction", "sweeps", "PMF_cumulant", "SE_PMF_cumulant", "PMF_exponential",
+                    "SE_PMF_exponential", "effectivePulls")),
     Table("pulls", WORK + "/pullWorks.txt", None, None, text="auto"),
     Table("pulled_coordinate", WORK + "/pmfPulledCoordinate.txt", None, "z"),
     Table("range_friction", WORK + "/frictionOverRange.txt", None, None, text="auto"),
-    Table("convergence", WORK + "/pmfConvergence.txt", "edges", "x"),
+    Table("convergence", WORK + "/pmfConvergence.txt", "edges", "x",
+          required=("x", "PMF_first25", "SE_first25", "PMF_first50", "SE_first50", "PMF_first75", "SE_first75",
+                    "PMF_all", "SE_all", "PMF_secondHalf", "SE_secondHalf")),
     Table("by_input", WORK + "/pmfByInput.txt", "edges", "x"),
     Table("bootstrap", WORK + "/pmfBootstrap.txt", "bins", "x_i"),
     Table("bootstrap_profiles", WORK + "/pmfBootstrapProfiles.txt", "edges", "x"),

@@ -134,9 +134,10 @@ def ensure_modules(script):
     tried = [sys.executable]
     if not os.environ.get(HANDED_OVER):
         for python in _interpreters():
-            if os.path.realpath(python) == os.path.realpath(sys.executable):
-                continue
-            tried.append(python)
+            # The same interpreter too: started with -S, or another
+            # PYTHONPATH, it may lack what it has when started plainly.
+            if os.path.realpath(python) != os.path.realpath(sys.executable):
+                tried.append(python)
             if _has_modules(python):
                 sys.stdout.flush()
                 os.environ[HANDED_OVER] = "1"
@@ -392,8 +393,12 @@ def main(script=None):
             raise Refusal("--out: cannot make the folder %s: %s" % (args.out, e.strerror)) from None
         remove_dead_temporaries(args.out)
         drawing = Drawing(plt, staged, args.out, args, results, exact)
+        from .tables import ResultsError
         for name in names:
-            written += drawing.draw(name, chosen)
+            try:
+                written += drawing.draw(name, chosen)
+            except ResultsError as e:
+                raise Refusal(str(e)) from None
         for path in removed:
             staged.remove_with_commit(path)
         staged.commit()

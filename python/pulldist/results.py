@@ -99,7 +99,13 @@ class Results:
                 if listed is not None:
                     raise ResultsError("%s not found, though the run record lists it" % self.path(table.path))
                 continue
-            setattr(self, table.attribute, read_table(self.path(table.path), table.text))
+            frame = read_table(self.path(table.path), table.text)
+            missing = [c for c in table.required if c not in frame.columns]
+            if missing:
+                raise ResultsError("%s: the header lacks the column%s %s" % (self.path(table.path),
+                                                                          "s" if len(missing) > 1 else "",
+                                                                          ", ".join(missing)))
+            setattr(self, table.attribute, frame)
             self.files[table.attribute] = table.path
         if self.summary is None:
             raise ResultsError("%s not found; run pulldist there first, or name the folder where it ran"

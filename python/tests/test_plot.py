@@ -209,3 +209,28 @@ def test_no_single_bin_sets_the_scale():
     low, high = plot.robust_limits([1.0, 2.0, 3.0, 1e6], [0.5, 1.5, 2.5, -1e7], [1.5, 2.5, 3.5, 1e7], log=False)
     assert -1e6 < low < 1.0 and high < 1e7
     assert plot.robust_limits([math.nan], [math.nan], [math.nan], log=True) is None
+
+
+def test_results_without_the_statistics_file_draw_the_pmf_alone(copy_of):
+    folder = copy_of("four bins")
+    os.remove(os.path.join(folder, "work_distributions", "pmfErrorsAndFriction.txt"))
+    r = pulldist.read(folder)
+    assert not r.last_end_known and "last_edge" in r.unknown
+    assert len(r.edges) == 4 and r.work_distributions.paths[3] == "work_distributions/Bin_0.75_to_1_Angstrom.txt"
+    p = plot.pmf_table(r)
+    assert bits(p["PMF_wMean"]) == bits(r.summary["PMF_wMean"])  # no error bar made up from the summary
+    assert np.isnan(p["SE_PMF_steps"]).all()
+    assert "no error bars: these results have no pmfErrorsAndFriction.txt" in texts(plot.pmf(r))
+
+
+def test_a_statistics_file_without_its_verdict_columns_is_drawn_without_verdicts(copy_of):
+    folder = copy_of("four bins")
+    path = os.path.join(folder, "work_distributions", "pmfErrorsAndFriction.txt")
+    with open(path) as f:
+        lines = [line.split()[:15] for line in f.read().splitlines()]
+    with open(path, "w") as f:
+        f.write("\n".join("  ".join(line) for line in lines) + "\n")
+    r = pulldist.read(folder)
+    assert np.isnan(plot.friction_table(r)["resolved"]).all()
+    assert "hold no verdict" in texts(plot.friction(r))
+    assert len(plot.pmf_table(r)) == 4  # no end of the last bin

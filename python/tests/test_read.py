@@ -117,6 +117,7 @@ ERRORS = "work_distributions/pmfErrorsAndFriction.txt"
      "x_end of bin 0 is 0.2500001 but the summary's next bin starts at 0.25"),
     (("3s/ 6$//", "velocity_distributions/Bin_0_to_0.25_Angstrom.txt"), "line 3: expected 6 columns, found 5"),
     (("2s/^1 /one /", "work_distributions/Bin_0_to_0.25_Angstrom.txt"), "line 2: 'one' is not a number"),
+    (("1s/ friction / gamma /", ERRORS), "pmfErrorsAndFriction.txt: the header lacks the column friction"),
 ])
 def test_a_folder_whose_files_do_not_agree_is_refused_by_name(copy_of, change, message):
     folder = copy_of("four bins")
@@ -128,9 +129,13 @@ def test_a_folder_whose_files_do_not_agree_is_refused_by_name(copy_of, change, m
 
 def test_tables_at_other_edges_are_refused(copy_of):
     for name, text, message in [
-        ("pmfConvergence.txt", "x  PMF_all  SE_all\n0  0  0\n0.5  1  1\n", "pmfConvergence.txt: its rows are not at "
-         "the 5 bin edges"),
-        ("pmfOneWay.txt", "x_i  direction  sweeps\n0  forward  1\n", "pmfOneWay.txt: its rows are not at the 5"),
+        ("pmfConvergence.txt", "x  PMF_first25  SE_first25  PMF_first50  SE_first50  PMF_first75  SE_first75  PMF_all  "
+         "SE_all  PMF_secondHalf  SE_secondHalf\n0  0  0  0  0  0  0  0  0  0  0\n0.5  1  1  1  1  1  1  1  1  1  1\n",
+         "pmfConvergence.txt: its rows are not at the 5 bin edges"),
+        ("pmfConvergence.txt", "x  PMF_all\n0  0\n", "pmfConvergence.txt: the header lacks the columns PMF_first25"),
+        ("pmfOneWay.txt", "x_i  direction  sweeps  meanWork  SD_work  PMF_cumulant  SE_PMF_cumulant  PMF_exponential  "
+         "SE_PMF_exponential  effectivePulls\n0  forward  1  0  0  0  0  0  0  1\n",
+         "pmfOneWay.txt: its rows are not at the 5"),
         ("pmfByInput.txt", "y  PMF_input1\n0  0\n", "pmfByInput.txt: the header lacks the column x"),
     ]:
         folder = copy_of("four bins")
