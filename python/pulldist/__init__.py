@@ -20,10 +20,24 @@ _LAZY = {
 __all__ = sorted(_LAZY) + ["plot"]
 
 
+def _module(name):
+    try:
+        return importlib.import_module("." + name, __name__)
+    except ModuleNotFoundError as e:
+        if e.name not in ("numpy", "pandas", "matplotlib"):
+            raise
+        import sys
+        raise ModuleNotFoundError(
+            "pulldist needs numpy and pandas (and matplotlib for pulldist.plot); this python3 (%s) lacks %s: "
+            "install them for it (python3 -m pip install numpy pandas matplotlib), or use one that has them, such "
+            "as Debian's /usr/bin/python3 after apt-get install python3-numpy python3-pandas python3-matplotlib"
+            % (sys.executable, e.name), name=e.name) from None
+
+
 def __getattr__(name):
     if name == "plot":
-        return importlib.import_module(".plot", __name__)
+        return _module("plot")
     if name in _LAZY:
         module, attribute = _LAZY[name]
-        return getattr(importlib.import_module("." + module, __name__), attribute)
+        return getattr(_module(module), attribute)
     raise AttributeError("module 'pulldist' has no attribute %r" % name)
