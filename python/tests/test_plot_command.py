@@ -43,11 +43,12 @@ def png_size(path):
     return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
 
 
+# One pull (one-way only, every error NaN), one cycle (one sweep each way),
+# a run without a temperature, and results without convergence or one-way
+# files; the full run is drawn end to end by tests/plotToolTest.cpp.
 EVERY = {
-    "example": ["pmf", "diffusion", "convergence", "work_distributions", "velocity_distributions", "pmf_one_way"],
     "one pull": ["pmf", "diffusion", "convergence", "work_distributions", "velocity_distributions", "pmf_one_way"],
     "one cycle": ["pmf", "diffusion", "convergence", "work_distributions", "velocity_distributions", "pmf_one_way"],
-    "one way": ["pmf", "diffusion", "convergence", "work_distributions", "velocity_distributions", "pmf_one_way"],
     "no temperature": ["pmf", "friction", "convergence", "work_distributions", "velocity_distributions"],
     "four bins": ["pmf", "friction", "work_distributions", "velocity_distributions"],
 }
@@ -152,3 +153,31 @@ def test_pictures_are_put_in_place_all_together_or_not_at_all(copy_of, command):
                    "no picture of this run was put in place, earlier pictures are as they were\n")
     after = {n: os.stat(os.path.join(pictures, n)).st_ino for n in os.listdir(pictures) if n != "friction.png"}
     assert after == before
+
+
+@pytest.mark.parametrize("number", [signal.SIGTERM, signal.SIGHUP, signal.SIGINT])
+def test_a_stop_signal_removes_the_temporaries_and_keeps_the_earlier_pictures(copy_of, command, monkeypatch, number):
+    folder = copy_of("four bins")
+    pictures = os.path.join(folder, "pictures")
+    os.makedirs(pictures)
+    with open(os.path.join(pictures, "pmf.png"), "w") as f:
+        f.write("earlier\n")
+    drawn = plot_command.Drawing.draw
+
+    def draw_then_stop(self, name, chosen):
+        written = drawn(self, name, chosen)
+        os.kill(os.getpid(), number)  # after the first picture's temporaries exist
+        return written
+
+    monkeypatch.setattr(plot_command.Drawing, "draw", draw_then_stop)
+    if number == signal.SIGINT:
+        previous = signal.signal(signal.SIGINT, signal.default_int_handler)
+    status, out, err = command(folder, "--out", "pictures")
+    if number == signal.SIGINT:
+        signal.signal(signal.SIGINT, previous)
+    assert status == 128 + number
+    assert err == ("pulldist-plot: stopped by %s; pictures not yet in place were removed, earlier pictures are as "
+                   "they were\n" % signal.Signals(number).name)
+    assert os.listdir(pictures) == ["pmf.png"]
+    with open(os.path.join(pictures, "pmf.png")) as f:
+        assert f.read() == "earlier\n"
