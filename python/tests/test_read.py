@@ -98,7 +98,8 @@ def test_a_file_the_record_does_not_list_is_named_and_left_out(copy_of):
     with pytest.raises(pulldist.ResultsError, match="does not list"):
         pulldist.read(folder, strict=True)
     os.remove(os.path.join(folder, "work_distributions", "pmfConvergence.txt"))
-    with pytest.raises(pulldist.ResultsError, match="pmfConvergence.txt not found, though the run record lists it"):
+    with pytest.raises(pulldist.ResultsError, match="pmfConvergence.txt not found, though the run record lists it"), \
+            pytest.warns(pulldist.ForeignFileWarning):
         pulldist.read(folder, strict=False)
 
 
