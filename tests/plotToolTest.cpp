@@ -161,9 +161,10 @@ std::map<std::string, std::string> picturesIn(const std::string& folder) {
 
 // The pictures go to temporaries and are renamed over their names all
 // together: a name that is a symbolic link is replaced, its target never
-// written; a folder in the way or a write that fails (a file size limit, as a
-// full disk) is one line and leaves the earlier pictures as they were, with
-// no temporary and no cut file.
+// written; a write that fails (a file size limit, as a full disk) or an
+// earlier picture that may not be replaced is one line and leaves the earlier
+// pictures as they were, with no temporary and no cut file. (A folder in the
+// way: python/tests.)
 TEST(PlotTool, PicturesArePutInPlaceAllTogetherOrNotAtAll) {
     REQUIRE_INTERPRETER(python, pythonWithMatplotlib, "python3 with numpy, pandas and matplotlib");
     TemporaryFolder folder;
@@ -188,9 +189,6 @@ TEST(PlotTool, PicturesArePutInPlaceAllTogetherOrNotAtAll) {
         const char* message;
     };
     const Case cases[] = {
-        {"a folder in the way", "rm pictures/friction.png && mkdir pictures/friction.png", "true",
-         "pulldist-plot: cannot put pictures/friction.png in place: a folder of that name is in the way; no picture "
-         "of this run was put in place, earlier pictures are as they were\n"},
         {"a file size limit", "true", "ulimit -f 30",
          "File too large; no picture of this run was put in place, earlier pictures are as they were\n"},
     };
@@ -209,7 +207,6 @@ TEST(PlotTool, PicturesArePutInPlaceAllTogetherOrNotAtAll) {
 
     // An earlier picture that may not be replaced (chattr +i, for root only),
     // the last to be put in place: every other earlier one stays.
-    ASSERT_EQ(std::system(("cd '" + folder.path() + "' && rmdir pictures/friction.png").c_str()), 0);
     const std::string stuck = folder / "pictures/velocity_distributions.svg";
     if (std::system(("chattr +i '" + stuck + "' 2> /dev/null").c_str()) != 0) return;
     earlier = picturesIn(folder / "pictures");

@@ -381,7 +381,14 @@ def main(script=None):
         results, exact, chosen, read_files = read_everything(args, p)
         names = pictures_of(results)
         removed = earlier_pictures(args.out, names)
-        clash = output_among_inputs(outputs(args.out, names) + removed, read_files)
+        planned = outputs(args.out, names)
+        # A folder in the way is found before anything is drawn (the commit
+        # checks again).
+        for path in planned:
+            if os.path.isdir(path) and not os.path.islink(path):
+                raise GuardError("cannot put %s in place: a folder of that name is in the way; %s"
+                                 % (path, staged.nothing_changed))
+        clash = output_among_inputs(planned + removed, read_files)
         if clash is not None:
             output, read_file = clash
             what = "--exact %s" % read_file if args.exact and read_file == args.exact else read_file

@@ -43,14 +43,14 @@ def png_size(path):
     return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
 
 
-# One pull (one-way only, every error NaN), one cycle (one sweep each way),
-# a run without a temperature, and results without convergence or one-way
-# files; the full run is drawn end to end by tests/plotToolTest.cpp.
+# One pull (one-way only, every error NaN), one cycle (one sweep each way) and
+# a run without a temperature; the hand-made four bins, without convergence
+# or one-way files, are drawn by the tests below, and a full run end to end by
+# tests/plotToolTest.cpp.
 EVERY = {
     "one pull": ["pmf", "diffusion", "convergence", "work_distributions", "velocity_distributions", "pmf_one_way"],
     "one cycle": ["pmf", "diffusion", "convergence", "work_distributions", "velocity_distributions", "pmf_one_way"],
     "no temperature": ["pmf", "friction", "convergence", "work_distributions", "velocity_distributions"],
-    "four bins": ["pmf", "friction", "work_distributions", "velocity_distributions"],
 }
 
 
