@@ -462,11 +462,11 @@ def friction(results, ax=None, energy=None, coordinate=None):
     _profile(ax, results, t, "friction", False, {
         "resolved": "resolved: friction and its %s" % ("95 % interval" if interval else "± SE"),
         "resolved few": "resolved, error from fewer than 10 traversals",
-        "unresolved": "not resolved: the 95 % interval reaches 0",
+        "unresolved": "not resolved (pulldist's verdict: the 95 % interval reaches 0)",
         "unresolved few": "not resolved, fewer than 10 traversals"}, unresolved_as_bound=False)
     average = _range_value(results, "friction")
     if average is not None:
-        ax.axhline(average, color="C1", ls="--", lw=1, label="over the range (weighted by 1/SE²): %.3g" % average)
+        ax.axhline(average, color="C1", ls="--", lw=1, label="over the range (weighted by 1/SE²): %.4g" % average)
     ax.set_ylabel("friction coefficient γ (%s·ns/%s²)" % (eu, cu))
     ax.set_xlabel("reaction coordinate (%s), middle of the bin" % cu)
     what = "95 % intervals" if interval else "± one standard error (the files give no 95 % interval of γ)"
@@ -494,7 +494,7 @@ def diffusion(results, ax=None, energy=None, coordinate=None, temperature=None):
         "unresolved few": "not resolved, fewer than 10 traversals"}, unresolved_as_bound=True)
     average = _range_value(results, "diffusion")
     if average is not None and average > 0:
-        ax.axhline(average, color="C1", ls="--", lw=1, label="over the range (weighted by 1/SE²): %.3g" % average)
+        ax.axhline(average, color="C1", ls="--", lw=1, label="over the range (weighted by 1/SE²): %.4g" % average)
     ax.set_ylabel("diffusion coefficient D = kT/γ (%s²/ns), log scale" % cu)
     ax.set_xlabel("reaction coordinate (%s), middle of the bin" % cu)
     kT = kT_text(results, temperature, energy)

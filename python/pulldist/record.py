@@ -38,15 +38,30 @@ def listed_files(record):
     return {os.path.normpath(e["path"]): e for e in entries if isinstance(e, dict) and "path" in e}
 
 
-def column_units(entry):
-    """{column: unit} of one file's entry in the record."""
-    return {c["name"]: c.get("unit") for c in entry.get("columns", []) if isinstance(c, dict) and "name" in c}
+def column_units(record, entry):
+    """{column: unit} of one file's entry in the record: its own columns, or
+    those of the layout it names."""
+    columns = entry.get("columns")
+    if columns is None:
+        columns = (record.get("layouts") or {}).get(entry.get("layout"), [])
+    return {c["name"]: c.get("unit") for c in columns if isinstance(c, dict) and "name" in c}
 
 
-def error_quoted(record, file_name):
-    """'cycles' or 'traversals': the error pulldist quotes in `file_name`
-    (as the record names the files, without their folder), or None when the
-    record does not say."""
-    quoted = (record or {}).get("errorsQuoted") or {}
-    value = quoted.get(file_name)
-    return value if value in ("cycles", "traversals") else None
+# The error columns of the PMF, by the unit they count.
+_PMF_ERRORS = {"SE_PMF_cycles": "cycles", "SE_PMF_traversals": "traversals"}
+
+
+def error_quoted(record, path, column="PMF_wMean"):
+    """'cycles' or 'traversals': the error pulldist quotes for `column` of the
+    file at `path` (below the result folder), or None when the record does
+    not say. The record lists {file, column, error, over} entries."""
+    quoted = (record or {}).get("errorsQuoted") or []
+    if isinstance(quoted, dict):  # {file name: "cycles" | "traversals"}
+        value = quoted.get(os.path.basename(path))
+        return value if value in ("cycles", "traversals") else None
+    for entry in quoted:
+        if not isinstance(entry, dict) or entry.get("column") != column:
+            continue
+        if os.path.normpath(str(entry.get("file", ""))) == os.path.normpath(path):
+            return _PMF_ERRORS.get(entry.get("error"))
+    return None

@@ -159,9 +159,10 @@ class Results:
             self.kT = r.get("kT")
             self.energy_unit = r.get("energyUnit")
             self.coordinate_unit = r.get("coordinateUnit")
-            self.error_quoted = run_record.error_quoted(r, "pmfErrorsAndFriction.txt")
-            if self.error_quoted is None:
-                self.unknown["error_quoted"] = "the run record has no errorsQuoted entry for pmfErrorsAndFriction.txt"
+            self.error_quoted = run_record.error_quoted(r, WORK + "/pmfErrorsAndFriction.txt")
+            if self.error_quoted is None and self.errors is not None:
+                self.unknown["error_quoted"] = ("the run record has no errorsQuoted entry for PMF_wMean of "
+                                                "pmfErrorsAndFriction.txt")
             return
         older = "no run record (%s): results of an older pulldist" % self.path(RECORD)
         self.temperature = None
@@ -192,7 +193,7 @@ class Results:
         if self.record is not None:
             entry = run_record.listed_files(self.record).get(os.path.normpath(relative))
             if entry is not None:
-                units = run_record.column_units(entry)
+                units = run_record.column_units(self.record, entry)
         table.attrs.update({"temperature": self.temperature, "kT": self.kT, "energy_unit": self.energy_unit,
                             "coordinate_unit": self.coordinate_unit, "units": units,
                             "source": self.path(relative)})

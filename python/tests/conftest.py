@@ -84,34 +84,45 @@ def folders(tmp_path_factory):
 @pytest.fixture
 def copy_of(folders, tmp_path):
     """A fresh copy of one of the folders, to change."""
+    made = []
+
     def copy(name):
-        target = str(tmp_path / name.replace(" ", "_"))
+        made.append(name)
+        target = str(tmp_path / ("%s_%d" % (name.replace(" ", "_"), len(made))))
         shutil.copytree(folders(name), target, symlinks=True)
         return target
     return copy
 
 
 def write_record(folder, temperature=300.0, kT=0.59616123, energy_unit="kcal/mol", quoted="cycles", leave_out=()):
-    """A run record of the layout pulldist writes, for a folder made by a
-    pulldist that writes none yet: every file of its result folders listed
-    (but those of `leave_out`), the columns of each table with units."""
-    if os.path.exists(os.path.join(folder, RECORD)):
-        with open(os.path.join(folder, RECORD)) as f:
-            return json.load(f)
-    files = []
-    for sub in ("work_distributions", "velocity_distributions"):
-        for name in sorted(os.listdir(os.path.join(folder, sub))):
-            path = sub + "/" + name
-            if path in leave_out or name.startswith("."):
-                continue
-            with open(os.path.join(folder, path)) as f:
-                header = f.readline().split()
-            files.append({"path": path, "columns": [{"name": c, "unit": "kcal/mol" if c.startswith("PMF") else "1"}
-                                                    for c in header]})
-    record = {"format": "pulldist-run-record", "formatVersion": 1, "program": "pulldist", "version": "1.1.0",
-              "temperature": temperature, "kT": kT, "energyUnit": energy_unit, "coordinateUnit": "Angstrom",
-              "errorsQuoted": {"pmfErrorsAndFriction.txt": quoted, "diffusionProfile.txt": quoted},
-              "files": files, "unknownKeyForLaterVersions": {"ignored": True}}
-    with open(os.path.join(folder, RECORD), "w") as f:
+    """The folder's run record with the settings given, as a run at them
+    would have written it: pulldist's own record changed, or, for a folder
+    without one, a record of the same layout listing every file of its result
+    folders. Files of `leave_out` are not listed, as files of another run."""
+    path = os.path.join(folder, RECORD)
+    if os.path.exists(path):
+        with open(path) as f:
+            record = json.load(f)
+    else:
+        record = {"format": "pulldist-run-record", "formatVersion": 1, "program": "pulldist", "layouts": {},
+                  "files": [], "errorsQuoted": [], "unknownKeyForLaterVersions": {"ignored": True}}
+        for sub in ("work_distributions", "velocity_distributions"):
+            for name in sorted(os.listdir(os.path.join(folder, sub))):
+                if name.startswith("."):
+                    continue
+                with open(os.path.join(folder, sub, name)) as f:
+                    header = f.readline().split()
+                layout = "%s %s" % (sub, name if not name.startswith("Bin_") else "distribution")
+                record["layouts"][layout] = [{"name": c, "unit": "kcal/mol" if c.startswith("PMF") else "1"}
+                                             for c in header]
+                record["files"].append({"path": sub + "/" + name, "layout": layout})
+        record["errorsQuoted"] = [{"file": "work_distributions/pmfErrorsAndFriction.txt", "column": "PMF_wMean",
+                                   "error": "SE_PMF_cycles"}]
+    record.update({"temperature": temperature, "kT": kT, "energyUnit": energy_unit, "coordinateUnit": "Angstrom"})
+    for entry in record["errorsQuoted"]:
+        if entry.get("column") == "PMF_wMean":
+            entry["error"] = "SE_PMF_cycles" if quoted == "cycles" else "SE_PMF_traversals"
+    record["files"] = [e for e in record["files"] if e["path"] not in leave_out]
+    with open(path, "w") as f:
         json.dump(record, f)
     return record

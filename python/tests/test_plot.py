@@ -3,6 +3,7 @@
 record) and returns its Axes; what a figure shows is the files' numbers, the
 error bar it calls the one shown is the one the files say pulldist quotes,
 and kT and the units are the files'."""
+import json
 import math
 import os
 
@@ -71,6 +72,14 @@ def with_new_tables(folder):
         for s in range(3):
             f.write("FR.txt  forward  %d  2.5  7.5  1  " % s + "  ".join(repr(0.3 * k + s) for k in range(len(edges)))
                     + "\n")
+    record = os.path.join(folder, "work_distributions", "run.json")
+    if os.path.exists(record):  # listed, as a run that wrote them lists them
+        with open(record) as f:
+            listed = json.load(f)
+        listed["files"] += [{"path": "work_distributions/pmfPulledCoordinate.txt"},
+                            {"path": "work_distributions/pullWorks.txt"}]
+        with open(record, "w") as f:
+            json.dump(listed, f)
     return pulldist.read(folder)
 
 
@@ -179,7 +188,11 @@ def test_the_error_bar_called_the_one_shown_is_the_one_the_files_quote(folders, 
     example = texts(plot.pmf(pulldist.read(folders("example"))))
     assert "PMF_wMean ± SE over whole pulling cycles (80 clusters): the error bar shown" in example
     assert "± SE over traversals (each bin and direction taken as independent)" in example
-    unknown = texts(plot.pmf(pulldist.read(folders("no temperature"))))
+    older = copy_of("no temperature")
+    record = os.path.join(older, "work_distributions", "run.json")
+    if os.path.exists(record):
+        os.remove(record)
+    unknown = texts(plot.pmf(pulldist.read(older)))  # no record, no diffusion profile: not known
     assert "the error bar shown" not in unknown and "not recorded in these files" in unknown
     folder = copy_of("no temperature")
     write_record(folder, temperature=None, kT=None, quoted="traversals")

@@ -73,7 +73,11 @@ def test_attrs_say_temperature_kT_units_and_source(folders, copy_of):
     assert "older pulldist" in older.unknown["temperature"]
     assert older.error_quoted == "cycles"  # diffusionProfile.txt's errorOverCycles
     cold = pulldist.read(folders("no temperature"))
-    assert cold.kT is None and "without --temperature" in cold.unknown["kT"] and cold.error_quoted is None
+    assert cold.kT is None and cold.temperature is None
+    if cold.record is None:
+        assert "without --temperature" in cold.unknown["kT"] and cold.error_quoted is None
+    else:  # 24 clusters: pulldist quotes the cycle errors, and says so
+        assert "kT" not in cold.unknown and cold.error_quoted == "cycles"
 
     folder = copy_of("example")
     record = write_record(folder, temperature=300.0, kT=0.59616123)
@@ -219,6 +223,12 @@ def test_without_the_end_of_the_last_bin_two_candidates_are_refused(tmp_path):
     (tmp_path / "FR.txt").write_text("3.25 3.5 1 0 0 0\n")
     run([PULLDIST, "--quiet"], str(tmp_path), "3 4 1 10 3 2 3 0\n")
     (tmp_path / "work_distributions" / "Bin_3_to_5_Angstrom.txt").write_text("left by an earlier run\n")
+    record = tmp_path / "work_distributions" / "run.json"
+    if record.exists():
+        with pytest.warns(pulldist.ForeignFileWarning, match="Bin_3_to_5_Angstrom.txt"):
+            assert pulldist.read(str(tmp_path)).work_distributions.paths == [
+                "work_distributions/Bin_3_to_4_Angstrom.txt"]
+        os.remove(record)  # as an older pulldist left it
     assert pulldist.read(str(tmp_path)).work_distributions.paths == ["work_distributions/Bin_3_to_4_Angstrom.txt"]
     os.remove(tmp_path / ERRORS)
     with pytest.raises(pulldist.ResultsError, match="Bin_3_to_4_Angstrom.txt, Bin_3_to_5_Angstrom.txt"):
