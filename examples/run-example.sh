@@ -6,9 +6,13 @@
 # answers in examples/answers.txt at the model's 300 K, and draws the plots
 # with the exact PMF of the model beside the estimates.
 #
-# What it needs and lacks (a compiler, CMake, matplotlib) it installs through
-# scripts/install-dependencies.sh when run as root on Debian; otherwise that
-# script says in one line what to install.
+# What it needs and lacks (a compiler, CMake, numpy, pandas, matplotlib) it
+# installs through scripts/install-dependencies.sh when run as root on Debian;
+# otherwise that script says in one line what to install. It also makes the
+# Python package of this clone (python/pulldist) importable by the python3
+# that has numpy and pandas, through a pulldist-clone.pth file in that
+# interpreter's per-user site folder (as `pip install -e` would), so that
+# `python3 -c "import pulldist; r = pulldist.read('run/example')"` works.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -19,7 +23,7 @@ for tool in cmake g++; do
 done
 
 # Configured after the installation, so that the plotting script built beside
-# pulldist starts with the python3 that has matplotlib.
+# pulldist starts with the python3 that has numpy, pandas and matplotlib.
 cmake -S . -B build > /dev/null
 cmake --build build -j "$(nproc)" --target pulldist pulldist-simulate > /dev/null
 
@@ -45,15 +49,34 @@ cp examples/answers.txt "$scratch"/
 cd "$scratch"
 "$top/build/pulldist" --temperature 300 < answers.txt
 
-# build/pulldist-plot hands itself over to a python3 with matplotlib, or says
-# in one line on standard error what to install.
+# build/pulldist-plot hands itself over to a python3 with numpy, pandas and
+# matplotlib, or says in one line on standard error what to install.
 if written=$("$top/build/pulldist-plot" --exact exactPMF.txt --temperature 300 --out plots); then
   names=$(printf '%s\n' "$written" | sed -n 's|^plots/\(.*\)\.png$|\1|p' | paste -sd, - | sed 's/,/, /g')
   pictures="$scratch/plots/ ($names; .png and .svg, numbers in .txt)"
 else
   pictures="none (see the line above)"
 fi
+# The package importable by the first python3 that has numpy and pandas.
+python=""
+for candidate in python3 /usr/bin/python3; do
+  if "$candidate" -c 'import numpy, pandas' >/dev/null 2>&1; then python=$candidate; break; fi
+done
+folder=""
+if [ -n "$python" ]; then
+  folder=$("$python" -c 'import site; print(site.getusersitepackages() if site.ENABLE_USER_SITE else "")' 2>/dev/null || true)
+fi
+if [ -n "$folder" ] && mkdir -p "$folder" && printf '%s\n' "$top/python" > "$folder/pulldist-clone.pth"; then
+  where=$(command -v "$python")
+  python_line="$where -c \"import pulldist; r = pulldist.read('${scratch#$top/}')\" (from $top; $folder/pulldist-clone.pth points at $top/python)"
+  if [ "$(command -v python3)" != "$where" ]; then
+    python_line="$python_line; python3 on PATH ($(command -v python3)) lacks numpy or pandas"
+  fi
+else
+  python_line="PYTHONPATH=$top/python python3 -c \"import pulldist; ...\" with a python3 that has numpy and pandas"
+fi
 cat <<MSG
+Python:   $python_line
 Results:  $scratch/velocity_distributions/, $scratch/work_distributions/
 Summary:  $scratch/work_distributions/workPeaksAndAverages.txt
 One-way:  $scratch/work_distributions/pmfOneWay.txt
