@@ -471,7 +471,7 @@ const ErrorCase errorCases[] = {
     {"an output that is an input",
      {},
      "columns FR.txt --time 1 --position 2 --force 3",
-     2,
+     1,
      {"-o FR.txt is the input FR.txt: the conversion would overwrite it"}},
     {"an output in a missing folder",
      {{"t.dat", "0 1 2\n1 2 3\n"}},
@@ -611,8 +611,10 @@ TEST(Convert, SaysWhenEveryStepGoesOneWay) {
     Outcome o = with("up.dat");
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.err.find("every step of FR.txt moves lambda upwards"), std::string::npos) << o.err;
-    EXPECT_NE(o.err.find("pull back over the same range"), std::string::npos) << o.err;
-    EXPECT_NE(o.err.find("by their accumulated work"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("pulls back over the same range"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("work_distributions/pmfOneWay.txt of pulldist --temperature T --range 1 3;"),
+              std::string::npos)
+        << o.err;
     o = with("up.dat down.dat");
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err.find("every step of FR.txt"), std::string::npos) << o.err;

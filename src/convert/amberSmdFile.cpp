@@ -117,21 +117,26 @@ Units AmberSmdFile::units() const {
     return u;
 }
 
-std::string AmberSmdFile::warnings() const {
-    std::string text;
-    text += lines_.cutShortWarning();
-    if (cvs_ > 1 && std::fabs(forceWork_ - columnWork_) > 0.01 * grossWork_) {
-        text += lines_.path() + ": the forces k (handle - CV) of all CVs give a work of " + shortNumber(forceWork_) +
-                " kcal/mol, the work column " + shortNumber(columnWork_) +
-                " kcal/mol: more than 1 % apart (a periodic CV, or too few records to follow the forces?)\n";
+Findings AmberSmdFile::findings() const {
+    Findings found;
+    if (cvs_ == 1) {
+        found.push_back({FindingKind::amberWorkColumn, lines_.path(), {}, {}, {}});
+    } else {
+        found.push_back({FindingKind::amberCvForce,
+                         lines_.path(),
+                         {{"cvs", static_cast<double>(cvs_)}, {"cv", static_cast<double>(cv_)}},
+                         {},
+                         {}});
     }
-    return text;
-}
-
-std::string AmberSmdFile::notes() const {
-    if (cvs_ == 1) return lines_.path() + ": the work of each step from the work column\n";
-    return lines_.path() + ": " + std::to_string(cvs_) + " CVs; CV " + std::to_string(cv_) +
-           " taken, its force k (handle - CV) by the trapezoid rule (the work column is the sum over all CVs)\n";
+    for (const Finding& f : lines_.findings()) found.push_back(f);
+    if (cvs_ > 1 && std::fabs(forceWork_ - columnWork_) > 0.01 * grossWork_) {
+        found.push_back({FindingKind::amberForcesAgainstColumn,
+                         lines_.path(),
+                         {{"forceWork", forceWork_}, {"columnWork", columnWork_}},
+                         {},
+                         {}});
+    }
+    return found;
 }
 
 }  // namespace pullconvert

@@ -21,8 +21,7 @@ class AmberSmdFile : public RecordReader {
 public:
     AmberSmdFile(const std::string& path, int cv);
     std::string name() const override { return lines_.path(); }
-    std::string warnings() const override;
-    std::string notes() const override;
+    Findings findings() const override;
     bool rereadable() const override;
     Units units() const override;
     TimeUnit timeUnit() const override { return TimeUnit{}; }

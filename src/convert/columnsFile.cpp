@@ -190,8 +190,8 @@ TimeUnit ColumnsFile::timeUnit() const {
     return TimeUnit{};
 }
 
-std::string ColumnsFile::warnings() const {
-    return lines_.cutShortWarning();
+Findings ColumnsFile::findings() const {
+    return lines_.findings();
 }
 
 }  // namespace pullconvert

@@ -27,7 +27,7 @@ class ColumnsFile : public RecordReader {
 public:
     ColumnsFile(const std::string& path, const ColumnChoice& choice);
     std::string name() const override { return lines_.path(); }
-    std::string warnings() const override;
+    Findings findings() const override;
     bool rereadable() const override;
     Units units() const override;
     TimeUnit timeUnit() const override;

@@ -180,18 +180,14 @@ Units ColvarFile::units() const {
     return u;
 }
 
-std::string ColvarFile::warnings() const {
-    return lines_.cutShortWarning();
-}
-
-std::string ColvarFile::notes() const {
-    std::string text = lines_.path() + ": ";
-    text += haveWork_ ? "the work of each step from " + bias_ + "." + arg_ + "_work"
-                      : "the force on the centre as " + bias_ + "." + arg_ + "_kappa (centre - " + arg_ + ")";
-    if (!length_ && !periodic_ && !native_) {
-        text += "; " + arg_ + " is kept in its own unit (give --length if it is a length in nm)";
-    }
-    return text + "\n";
+Findings ColvarFile::findings() const {
+    Findings found{{FindingKind::colvarSource,
+                    lines_.path(),
+                    {{"fromWork", haveWork_ ? 1.0 : 0.0}, {"ownUnit", !length_ && !periodic_ && !native_ ? 1.0 : 0.0}},
+                    {{"bias", bias_}, {"arg", arg_}},
+                    {}}};
+    for (const Finding& f : lines_.findings()) found.push_back(f);
+    return found;
 }
 
 }  // namespace pullconvert

@@ -23,8 +23,7 @@ public:
     // `native`), which a periodic variable is not.
     ColvarFile(const std::string& path, const std::string& arg, const std::string& bias, bool length, bool native);
     std::string name() const override { return lines_.path(); }
-    std::string warnings() const override;
-    std::string notes() const override;
+    Findings findings() const override;
     bool rereadable() const override;
     Units units() const override;
     TimeUnit timeUnit() const override { return TimeUnit{}; }

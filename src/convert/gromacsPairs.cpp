@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "convertError.h"
+#include "convertReport.h"
 
 namespace pullconvert {
 
@@ -105,19 +106,23 @@ void GromacsPairs::chooseColumns(const GromacsChoice& choice) {
                          std::to_string(f_.columns()) +
                          "); GROMACS writes legends whenever a file has more than one column");
     }
+    source_.subject = x_.path();
     if (haveReference) {
         lambda_ = Lambda::reference;
-        kSource_ = "lambda from the column \"" + name + " ref\"";
+        source_.kind = FindingKind::lambdaFromReference;
+        source_.numbers = {{"coordinate", k}};
     } else if (haveMdp_ && mdp_.type == "constraint") {
         lambda_ = Lambda::constrained;
-        kSource_ = "lambda = x, the coordinate of a constraint pull (" + mdp_.file + ")";
+        source_.kind = FindingKind::lambdaOfConstraint;
+        source_.words = {{"mdp", mdp_.file}};
     } else {
+        std::string springFrom;
         if (choice.spring > 0) {
             k_ = choice.spring;
-            kSource_ = "given with --spring";
+            springFrom = "--spring";
         } else if (haveMdp_ && mdp_.haveK && mdp_.k > 0) {
             k_ = mdp_.k;
-            kSource_ = "from " + mdp_.prefix + "k in " + mdp_.file;
+            springFrom = mdp_.file;
         } else {
             throw InputError(x_.path() + ": no reference column \"" + name + " ref\" (GROMACS writes it with "
                              "pull-print-ref-value = yes, and not by default): lambda is recovered from the "
@@ -126,8 +131,9 @@ void GromacsPairs::chooseColumns(const GromacsChoice& choice) {
                              (haveMdp_ ? " (" + mdp_.file + " sets no " + mdp_.prefix + "k)" : ""));
         }
         lambda_ = Lambda::recovered;
-        kSource_ = "lambda = x + f/k with k = " + shortNumber(k_) + " " + (angle_ ? "kJ/mol/rad^2 " : "kJ/mol/nm^2 ") +
-                   kSource_;
+        source_.kind = FindingKind::lambdaRecovered;
+        source_.numbers = {{"k", k_}, {"angle", angle_ ? 1.0 : 0.0}};
+        source_.words = {{"springFrom", springFrom}, {"prefix", mdp_.prefix}};
     }
     x_.choose(haveReference ? std::vector<std::size_t>{value, reference} : std::vector<std::size_t>{value});
     f_.choose({force});
@@ -259,16 +265,17 @@ void GromacsPairs::checkLine() {
     const double allowed = 3 * std::sqrt(tolerance2_ / n) + 1e-12 * std::fabs(y0_);
     const std::string unit = angle_ ? " deg" : " nm";
     if (!haveMdp_ && highest_ - lowest_ <= allowed) {
-        throw InputError(name() + ": lambda (" + kSource_ +
+        throw InputError(name() + ": lambda (" + describe(source_) +
                          ") does not move: a run whose reference does not move carries no pulling work (an umbrella "
                          "window); umbrella windows are analysed by WHAM, as gmx wham does");
     }
     if (lambda_ == Lambda::recovered && spread > allowed) {
-        lineWarning_ = name() + ": lambda (" + kSource_ + ") strays from a straight line in time at " +
-                       (haveMdp_ ? "the rate " + shortNumber(rate) + unit + "/ps of " + mdp_.prefix + "rate"
-                                 : "the fitted rate " + shortNumber(rate) + unit + "/ps") +
-                       " by " + shortNumber(spread) + unit + " (RMS), where the printed digits allow " +
-                       shortNumber(allowed) + unit + ": is the spring constant that of this run?\n";
+        Finding f = source_;
+        f.kind = FindingKind::lambdaOffLine;
+        f.subject = name();
+        f.numbers.insert({{"rate", rate}, {"spread", spread}, {"allowed", allowed}});
+        f.words["rateFrom"] = haveMdp_ ? "mdp" : "fit";
+        lineFindings_.push_back(f);
     }
 }
 
@@ -294,21 +301,22 @@ void GromacsPairs::checkEnds() {
     }
 }
 
-std::string GromacsPairs::warnings() const {
-    std::string text;
-    for (const XvgTable* t : {&x_, &f_}) text += t->cutShortWarning();
-    return text + lineWarning_;
-}
-
-std::string GromacsPairs::notes() const {
-    std::string text = x_.path() + ": " + kSource_ + "\n";
+Findings GromacsPairs::findings() const {
+    Findings found{source_};
     for (const XvgTable* t : {&x_, &f_}) {
         if (t->separators() > 0) {
-            text += t->path() + ": " + std::to_string(t->separators()) +
-                    " data-set separator(s) '&' inside the table, the rows after each continuing it\n";
+            found.push_back({FindingKind::tableSeparators,
+                             t->path(),
+                             {{"count", static_cast<double>(t->separators())}},
+                             {},
+                             {}});
         }
     }
-    return text;
+    for (const XvgTable* t : {&x_, &f_}) {
+        for (const Finding& f : t->findings()) found.push_back(f);
+    }
+    for (const Finding& f : lineFindings_) found.push_back(f);
+    return found;
 }
 
 }  // namespace pullconvert

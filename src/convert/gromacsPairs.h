@@ -29,8 +29,7 @@ public:
     GromacsPairs(const std::string& pullx, const std::string& pullf, const GromacsChoice& choice);
     std::string name() const override;
     std::string placeOf(long long line) const override { return x_.path() + ": line " + std::to_string(line); }
-    std::string warnings() const override;
-    std::string notes() const override;
+    Findings findings() const override;
     bool rereadable() const override;
     Units units() const override;
     TimeUnit timeUnit() const override { return TimeUnit{}; }
@@ -49,7 +48,7 @@ private:
     bool haveMdp_ = false, angle_ = false, native_ = false;
     Lambda lambda_ = Lambda::reference;
     double k_ = 0;
-    std::string kSource_;
+    Finding source_{FindingKind::lambdaFromReference, "", {}, {}, {}};  // how lambda is found
     double xTime_ = 0, fTime_ = 0, xValues_[2] = {}, fValue_ = 0;
     long long xLine_ = 0, fLine_ = 0;
     bool xHeader_ = false, fHeader_ = false;
@@ -62,7 +61,7 @@ private:
     double lowest_ = 0, highest_ = 0;
     double t0_ = 0, y0_ = 0, st_ = 0, sy_ = 0, stt_ = 0, sty_ = 0, syy_ = 0, tolerance2_ = 0;
     long long fitted_ = 0;
-    std::string lineWarning_;
+    Findings lineFindings_;
 };
 
 }  // namespace pullconvert

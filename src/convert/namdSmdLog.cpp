@@ -135,17 +135,25 @@ Units NamdSmdLog::units() const {
     return u;
 }
 
-std::string NamdSmdLog::warnings() const {
-    if (worstLine_ == 0) return "";
-    return lines_.path() + ": line " + std::to_string(worstLine_) + ": the spring's end found there, xi + F.n/k, lies " +
-           shortNumber(worst_) + " Angstrom from lambda0 + v t, where the printed digits allow " +
-           shortNumber(worstAllowed_) + ": are SMDk, SMDVel and SMDDir those of this run?\n";
-}
-
-std::string NamdSmdLog::notes() const {
-    return lines_.path() + ": lambda = " + shortNumber(lambda0_) + " + " + shortNumber(smd_.velocity) +
-           " Angstrom/step x step along (" + shortNumber(smd_.direction[0]) + ", " + shortNumber(smd_.direction[1]) +
-           ", " + shortNumber(smd_.direction[2]) + "), k = " + shortNumber(smd_.spring) + " kcal/mol/Angstrom^2\n";
+Findings NamdSmdLog::findings() const {
+    Findings found{{FindingKind::namdLambda,
+                    lines_.path(),
+                    {{"lambda0", lambda0_},
+                     {"velocity", smd_.velocity},
+                     {"x", smd_.direction[0]},
+                     {"y", smd_.direction[1]},
+                     {"z", smd_.direction[2]},
+                     {"spring", smd_.spring}},
+                    {},
+                    {}}};
+    if (worstLine_ != 0) {
+        found.push_back({FindingKind::namdSpringOffLine,
+                         lines_.path(),
+                         {{"line", static_cast<double>(worstLine_)}, {"off", worst_}, {"allowed", worstAllowed_}},
+                         {},
+                         {}});
+    }
+    return found;
 }
 
 }  // namespace pullconvert

@@ -33,8 +33,7 @@ class NamdSmdLog : public RecordReader {
 public:
     NamdSmdLog(const std::string& path, const NamdSmd& smd);
     std::string name() const override { return lines_.path(); }
-    std::string warnings() const override;
-    std::string notes() const override;
+    Findings findings() const override;
     bool rereadable() const override;
     Units units() const override;
     TimeUnit timeUnit() const override { return TimeUnit{"steps", smd_.stepFs}; }

@@ -44,9 +44,9 @@ bool LineReader::regularFile() const {
     return ::stat(path_.c_str(), &s) == 0 && S_ISREG(s.st_mode);
 }
 
-std::string LineReader::cutShortWarning() const {
-    return unterminated_ ? path_ + ": the last line has no line end (was the file cut short while it was written?)\n"
-                         : "";
+Findings LineReader::findings() const {
+    if (!unterminated_) return {};
+    return {Finding{FindingKind::cutShort, path_, {}, {}, {}}};
 }
 
 // Moves the unread rest to the front and reads one more block after it.

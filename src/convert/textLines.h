@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "findings.h"
+
 namespace pullconvert {
 
 class LineReader {
@@ -29,10 +31,11 @@ public:
     // Whether the file is a regular one, which a second reader reads again
     // (a pipe is not).
     bool regularFile() const;
-    // A warning line when the last line had no line end (a file cut short
-    // while it was written looks like that; known once next() returned
-    // false), "" otherwise.
-    std::string cutShortWarning() const;
+    // Whether the last line had no line end (a file cut short while it was
+    // written looks like that; known once next() returned false).
+    bool cutShort() const { return unterminated_; }
+    // The findings of the file itself: a cutShort one where it was cut short.
+    Findings findings() const;
 
 private:
     bool fill();
