@@ -621,3 +621,84 @@ TEST(Convert, SaysWhenEveryStepGoesOneWay) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace mdtools_test;
+
+const std::string refPullx = "@ s0 legend \"1\"\n@ s1 legend \"1 ref\"\n0\t2.5\t2.5\n0.1\t2.6\t2.6\n0.2\t2.7\t2.7\n";
+const std::string onePullf = "0\t1\n0.1\t2\n0.2\t3\n";
+const std::string pullMdp = "pull-coord1-k = 1000\npull-coord1-rate = 1\n";
+
+struct OverwriteCase {
+    const char* name;
+    const char* setup;  // shell commands run first in the folder
+    const char* arguments;
+};
+
+// Whatever its spelling, the output is never a file the conversion reads: the
+// inputs, every .mdp, the NAMD configuration. One line, exit status 1, every
+// file as it was.
+TEST(Convert, NeverWritesOverAFileItReads) {
+    const OverwriteCase cases[] = {
+        {"the .mdp", "", "gromacs --pullx x.xvg --pullf f.xvg --mdp run.mdp -o run.mdp"},
+        {"the .mdp as ./name", "", "gromacs --pullx x.xvg --pullf f.xvg --mdp run.mdp -o ./run.mdp"},
+        {"the second of two .mdp files", "cp x.xvg y.xvg && cp f.xvg g.xvg && cp run.mdp two.mdp",
+         "gromacs --pullx x.xvg y.xvg --pullf f.xvg g.xvg --mdp run.mdp two.mdp -o two.mdp"},
+        {"the NAMD configuration", "", "namd-smd smd.log --config smd.namd -o smd.namd"},
+        {"a hard link of an input", "ln f.xvg out.txt", "gromacs --pullx x.xvg --pullf f.xvg -o out.txt"},
+        {"a symbolic link to the configuration", "ln -s smd.namd out.txt", "namd-smd smd.log --config smd.namd -o out.txt"},
+    };
+    for (const OverwriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        writeText(folder / "x.xvg", refPullx);
+        writeText(folder / "f.xvg", onePullf);
+        writeText(folder / "run.mdp", pullMdp);
+        writeText(folder / "smd.log", "SMD  0 0 0 10 0 0 69.479\nSMD  100 0 0 10.001 0 0 69.479\n");
+        writeText(folder / "smd.namd", "SMDk 7\nSMDVel 0.00002\nSMDDir 0 0 1\ntimestep 2\n");
+        ASSERT_EQ(run(folder.path(), c.setup).status, 0);
+        std::vector<std::pair<std::string, std::string>> before;
+        for (const std::string& name : folder.entries()) before.emplace_back(name, readText(folder / name));
+        const Outcome o = run(folder.path(), convertProgram() + " " + c.arguments);
+        EXPECT_EQ(o.status, 1) << o.err;
+        EXPECT_NE(o.err.find("the conversion would overwrite it"), std::string::npos) << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+        std::vector<std::pair<std::string, std::string>> after;
+        for (const std::string& name : folder.entries()) after.emplace_back(name, readText(folder / name));
+        EXPECT_EQ(after, before) << "a file changed or was left behind";
+    }
+}
+
+// SMDDir is a direction: any length but 0 gives the same lines, however its
+// squares would overflow or underflow.
+TEST(Convert, DirectionOfAnyLengthButZero) {
+    Folder folder;
+    const std::string convert =
+        convertProgram() + " namd-smd \"" + sample("namd-smd.log") + "\" --spring 7 --velocity 0.00002 --step-fs 2 -o - --direction ";
+    const Outcome unit = run(folder.path(), convert + "0,0,1");
+    ASSERT_EQ(unit.status, 0) << unit.err;
+    EXPECT_EQ(unit.out, readText(sample("namd.FR.txt")));
+    for (const char* direction : {"0,0,1e200", "0,0,1e-200", "0,0,4.9e-324", "0,0,1.7e308"}) {
+        SCOPED_TRACE(direction);
+        const Outcome o = run(folder.path(), convert + direction);
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out, unit.out);
+    }
+    const Outcome zero = run(folder.path(), convert + "0,0,0");
+    EXPECT_EQ(zero.status, 2);
+    EXPECT_NE(zero.err.find("SMDDir, a vector that is not 0"), std::string::npos) << zero.err;
+}
+
+// A CSV field in quotes may hold a comma (RFC 4180): a header "time, ps" is
+// one column, named as it is written.
+TEST(Convert, QuotedCsvFieldsKeepTheirCommas) {
+    Folder folder;
+    writeText(folder / "pull.csv", "\"time, ps\",\"lambda, \"\"A\"\"\",force\r\n0,1,2\r\n1,2,3\r\n\"time, ps\",\"lambda, \"\"A\"\"\",force\r\n2,3,3\r\n");
+    const Outcome o = run(folder.path(), convertProgram() +
+                                             " columns pull.csv --time 'time, ps' --position 'lambda, \"A\"' --force force -o -");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "1 2 2.5 0 0 0\n2 3 3 0 0 0\n");
+}
+
+}  // namespace

@@ -41,6 +41,14 @@ void ColumnsFile::split(std::string_view text) {
     }
 }
 
+// The fields of the row just split as column names: a CSV name in quotes
+// with each doubled quote made one.
+std::vector<std::string> ColumnsFile::names() const {
+    std::vector<std::string> n;
+    for (std::string_view f : fields_) n.push_back(commas_ ? unquoted(f) : std::string(f));
+    return n;
+}
+
 // A row of numbers, where an empty field (a CSV row ending in a comma) is no
 // sign of a header.
 bool ColumnsFile::allNumbers() const {
@@ -69,7 +77,7 @@ ColumnsFile::ColumnsFile(const std::string& path, const ColumnChoice& choice) : 
         split(text);
         if (!allNumbers()) {
             plainHeader_ = true;
-            header_.assign(fields_.begin(), fields_.end());
+            header_ = names();
             count_ = header_.size();
             chooseColumns();
             return;
@@ -80,7 +88,7 @@ ColumnsFile::ColumnsFile(const std::string& path, const ColumnChoice& choice) : 
         const std::vector<std::string_view> row = fields_;
         for (auto c = comments.rbegin(); c != comments.rend() && header_.empty(); ++c) {
             split(*c);
-            if (fields_.size() == count_) header_.assign(fields_.begin(), fields_.end());
+            if (fields_.size() == count_) header_ = names();
         }
         fields_ = row;
         chooseColumns();
@@ -159,8 +167,7 @@ bool ColumnsFile::readNext(Record& r) {
             continue;
         }
         split(text);
-        if (plainHeader_ && fields_.size() == header_.size() &&
-            std::equal(fields_.begin(), fields_.end(), header_.begin())) {
+        if (plainHeader_ && fields_.size() == header_.size() && names() == header_) {
             headerSinceData_ = true;  // the header again, after a restart
             continue;
         }

@@ -36,6 +36,7 @@ private:
     bool readNext(Record& r) override;
     void split(std::string_view text);
     bool allNumbers() const;
+    std::vector<std::string> names() const;
     std::size_t resolve(const std::string& choice, const char* option) const;
     void chooseColumns();
     void readRow(Record& r);

@@ -1,5 +1,6 @@
 #include "namdSmdLog.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -58,11 +59,22 @@ NamdSmd readNamdConfig(const std::string& path) {
     return smd;
 }
 
+// The unit vector along d. Scaled by its largest component first, so that a
+// vector of any length whose squares would overflow or underflow (1e200,
+// 1e-200) keeps its direction.
+bool normalise(double (&d)[3]) {
+    const double largest = std::max({std::fabs(d[0]), std::fabs(d[1]), std::fabs(d[2])});
+    if (!(largest > 0) || !std::isfinite(largest)) return false;
+    for (double& c : d) c /= largest;
+    const double norm = std::hypot(d[0], d[1], d[2]);
+    for (double& c : d) c /= norm;
+    return true;
+}
+
 NamdSmdLog::NamdSmdLog(const std::string& path, const NamdSmd& smd) : lines_(path), smd_(smd) {
-    const double norm = std::sqrt(smd_.direction[0] * smd_.direction[0] + smd_.direction[1] * smd_.direction[1] +
-                                  smd_.direction[2] * smd_.direction[2]);
-    if (!(norm > 0)) throw UsageError("namd-smd needs the pulling direction SMDDir, a vector that is not 0");
-    for (double& d : smd_.direction) d /= norm;
+    if (!normalise(smd_.direction)) {
+        throw UsageError("namd-smd needs the pulling direction SMDDir, a vector that is not 0");
+    }
     Record first;
     if (readLine(first)) {
         holdFirst(first);

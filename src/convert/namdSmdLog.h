@@ -25,6 +25,9 @@ struct NamdSmd {
     bool haveSpring = false, haveVelocity = false, haveDirection = false, haveStep = false;
 };
 
+// Scales d to length 1, whatever its length; false for the zero vector.
+bool normalise(double (&d)[3]);
+
 // The SMD settings of a NAMD configuration file (keywords in any case, '#'
 // comments); a value that is a Tcl variable cannot be read and is an error.
 NamdSmd readNamdConfig(const std::string& path);
