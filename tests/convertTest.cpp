@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "mdToolsSupport.h"
@@ -20,6 +22,18 @@
 namespace {
 
 using namespace mdtools_test;
+
+std::vector<double> numbersOf(const std::string& line) {
+    std::vector<double> numbers;
+    const char* at = line.c_str();
+    for (;;) {
+        char* end = nullptr;
+        const double v = std::strtod(at, &end);
+        if (end == at) return numbers;
+        numbers.push_back(v);
+        at = end;
+    }
+}
 
 // "@name" in a command stands for the sample file tests/md-samples/name.
 std::string withSamples(const std::string& arguments) {
@@ -35,6 +49,36 @@ std::string withSamples(const std::string& arguments) {
         i = end - 1;
     }
     return out;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+// Where two FR.txt texts first differ as numbers (each within 1e-13 of the
+// other, relative: the expected lines were worked out apart from the
+// converter, to its 15 digits), "" where they agree line for line.
+std::string firstDifferingLine(const std::string& got, const std::string& expected) {
+    const std::vector<std::string> a = linesOf(got), b = linesOf(expected);
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const std::string line = "line " + std::to_string(i + 1) + ": ";
+        if (i >= a.size()) return line + "missing, expected \"" + b[i] + "\"";
+        if (i >= b.size()) return line + "\"" + a[i] + "\" beyond the expected " + std::to_string(b.size()) + " lines";
+        const std::vector<double> x = numbersOf(a[i]), y = numbersOf(b[i]);
+        bool same = x.size() == y.size();
+        for (std::size_t j = 0; same && j < x.size(); ++j) {
+            same = std::fabs(x[j] - y[j]) <= 1e-13 * std::max(std::fabs(x[j]), std::fabs(y[j]));
+        }
+        if (!same) return line + "\"" + a[i] + "\", expected \"" + b[i] + "\"";
+    }
+    return "";
 }
 
 struct SampleCase {
@@ -148,7 +192,7 @@ TEST(Convert, SampleFilesGiveTheirLines) {
         ASSERT_EQ(o.status, 0) << o.err;
         std::string expected;
         for (const char* part : c.expected) expected += readText(sample(part));
-        EXPECT_EQ(readText(folder / "FR.txt"), expected);
+        EXPECT_EQ(firstDifferingLine(readText(folder / "FR.txt"), expected), "");
         EXPECT_NE(o.err.find(c.report), std::string::npos) << o.err;
         EXPECT_EQ(folder.entries(), std::vector<std::string>{"FR.txt"}) << "a temporary was left";
     }

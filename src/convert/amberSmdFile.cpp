@@ -75,6 +75,7 @@ void AmberSmdFile::readRow(Record& r) {
             r.value = value;
             r.position = handle;
             r.force = force;
+            r.spring = spring;
         }
     }
     if (started_ && !headerSinceData_) {

@@ -187,6 +187,7 @@ Units ColumnsFile::units() const {
     u.positionFactor = nm ? 10 : 1;
     u.energyDivisor = kJ ? kJPerKcal : 1;
     u.forceDivisor = u.energyDivisor * u.positionFactor;
+    u.springDivisor = u.forceDivisor * u.positionFactor;
     u.coordinate = choice_.lengthUnit.empty() ? "the unit of the position column" : "Angstrom";
     u.energy = choice_.energyUnit.empty() ? "the energy unit of the force column" : "kcal/mol";
     return u;

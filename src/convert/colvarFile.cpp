@@ -141,13 +141,18 @@ bool ColvarFile::readLine(Record& r) {
         r.time = finiteNumber(words_[0], lines_, "time");
         r.value = finiteNumber(words_[value_], lines_, arg_);
         const double centre = finiteNumber(words_[centre_], lines_, fields_[centre_]);
-        if (haveKappa_) r.force = finiteNumber(words_[kappa_], lines_, fields_[kappa_]) * difference(centre, r.value);
+        if (haveKappa_) {
+            r.spring = finiteNumber(words_[kappa_], lines_, fields_[kappa_]);
+            r.force = r.spring * difference(centre, r.value);
+        }
         if (haveWork_) r.work = finiteNumber(words_[work_], lines_, fields_[work_]);
         // A periodic centre may be printed wrapped into its domain; lambda
         // follows it continuously.
         unwrappedCentre_ = started_ ? unwrappedCentre_ + difference(centre, lastCentre_) : centre;
         lastCentre_ = centre;
         r.position = unwrappedCentre_;
+        // xi beside lambda, on the same side of the domain's boundary.
+        if (periodic_) r.value = r.position - difference(centre, r.value);
         r.line = lines_.lineNumber();
         r.afterHeader = headerSinceData_;
         headerSinceData_ = false;
@@ -177,6 +182,7 @@ Units ColvarFile::units() const {
         u.coordinate = length_ ? "nm" : periodic_ ? "radians" : "the unit of " + arg_ + " in the COLVAR";
     }
     u.forceDivisor = u.energyDivisor * u.positionFactor;
+    u.springDivisor = u.forceDivisor * u.positionFactor;
     return u;
 }
 

@@ -156,10 +156,12 @@ Units GromacsPairs::units() const {
         // force per degree so that F (x2 - x1) is the work.
         u.positionFactor = 1;
         u.forceDivisor = u.energyDivisor * degreesPerRadian;
+        u.springDivisor = u.forceDivisor * degreesPerRadian;
         u.coordinate = "degrees";
     } else {
         u.positionFactor = native_ ? 1 : 10;
         u.forceDivisor = native_ ? 1 : 10 * kJPerKcal;
+        u.springDivisor = native_ ? 1 : 100 * kJPerKcal;
         u.coordinate = native_ ? "nm" : "Angstrom";
     }
     return u;
@@ -190,6 +192,11 @@ bool GromacsPairs::readNext(Record& r) {
             r.time = xTime_;
             r.value = xValues_[0];
             r.force = fValue_;
+            if (lambda_ == Lambda::recovered) {
+                r.spring = k_;
+            } else if (lambda_ == Lambda::reference && haveMdp_ && mdp_.haveK) {
+                r.spring = mdp_.k;
+            }
             r.line = xLine_;
             r.afterHeader = xHeader_ || fHeader_;
             xHeader_ = fHeader_ = false;

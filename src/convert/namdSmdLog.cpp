@@ -110,6 +110,7 @@ bool NamdSmdLog::readLine(Record& r) {
         r.position = lambda0_ + smd_.velocity * step;
         r.value = xi;
         r.force = force;
+        r.spring = smd_.spring;
         r.line = lines_.lineNumber();
         r.afterHeader = titleSinceData_;
         titleSinceData_ = false;
