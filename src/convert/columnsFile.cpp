@@ -132,7 +132,10 @@ std::size_t ColumnsFile::resolve(const std::string& choice, const char* option) 
 void ColumnsFile::chooseColumns() {
     time_ = resolve(choice_.time, "--time");
     position_ = resolve(choice_.position, "--position");
-    force_ = resolve(choice_.force, "--force");
+    haveForce_ = !choice_.force.empty();
+    haveWork_ = !choice_.work.empty();
+    if (haveForce_) force_ = resolve(choice_.force, "--force");
+    if (haveWork_) work_ = resolve(choice_.work, "--work");
     if (choice_.stepFs == 0 && !header_.empty() && sameWordIgnoringCase(header_[time_], "step")) {
         throw InputError(lines_.path() + ": the time column \"" + header_[time_] +
                          "\" counts MD steps: give the MD time step in fs with --step-fs");
@@ -151,7 +154,8 @@ void ColumnsFile::readRow(Record& r) {
     r = Record{};
     r.time = finiteNumber(fields_[time_], lines_, [&] { return column(time_); });
     r.position = finiteNumber(fields_[position_], lines_, [&] { return column(position_); });
-    r.force = finiteNumber(fields_[force_], lines_, [&] { return column(force_); });
+    if (haveForce_) r.force = finiteNumber(fields_[force_], lines_, [&] { return column(force_); });
+    if (haveWork_) r.work = finiteNumber(fields_[work_], lines_, [&] { return column(work_); });
     r.line = lines_.lineNumber();
     r.afterHeader = headerSinceData_;
     headerSinceData_ = false;
@@ -199,7 +203,13 @@ TimeUnit ColumnsFile::timeUnit() const {
 }
 
 Findings ColumnsFile::findings() const {
-    return lines_.findings();
+    Findings found;
+    if (haveWork_) {
+        const std::string name = header_.empty() ? std::to_string(work_ + 1) : header_[work_];
+        found.push_back({FindingKind::columnsWork, lines_.path(), {}, {{"column", name}}, {}});
+    }
+    for (const Finding& f : lines_.findings()) found.push_back(f);
+    return found;
 }
 
 }  // namespace pullconvert

@@ -12,11 +12,12 @@ namespace pullconvert {
 
 const char* const usage =
     "usage: pulldist-convert gromacs [PULLX.xvg ...] [--pullx X.xvg ... --pullf F.xvg ...] [--coord K]\n"
-    "                                [--spring K | --mdp RUN.mdp ...] [--units native] [-o FILE]\n"
+    "                                [--spring K | --mdp RUN.mdp ...] [--work total] [--units native] [-o FILE]\n"
+    "       pulldist-convert gromacs --pullf F.xvg ... --mdp RUN.mdp ... [--coord K] [--units native] [-o FILE]\n"
     "       pulldist-convert plumed COLVAR ... --arg NAME --bias LABEL [--length] [--units native] [-o FILE]\n"
-    "       pulldist-convert columns FILE ... --time COL --position COL --force COL [--step-fs X]\n"
-    "                                [--from-units LENGTH,ENERGY] [-o FILE]\n"
-    "       pulldist-convert amber SMD.txt ... [--cv K] [-o FILE]\n"
+    "       pulldist-convert columns FILE ... --time COL --position COL (--force COL | --work COL)\n"
+    "                                [--step-fs X] [--from-units LENGTH,ENERGY] [-o FILE]\n"
+    "       pulldist-convert amber SMD.txt ... [--cv K] [--work total] [-o FILE]\n"
     "       pulldist-convert namd-smd LOG ... [--config NAMD.conf] [--spring K] [--velocity V]\n"
     "                                [--direction X,Y,Z] [--step-fs T] [-o FILE]\n"
     "       pulldist-convert --help | --version\n";
@@ -78,10 +79,10 @@ const std::map<std::string, Engine> engines = {{"gromacs", Engine::gromacs},
 // Which options each sub-command takes; the flags take no value, the lists
 // take every word up to the next option.
 const std::map<Engine, std::set<std::string>> options = {
-    {Engine::gromacs, {"--pullx", "--pullf", "--coord", "--spring", "--mdp", "--units", "-o"}},
+    {Engine::gromacs, {"--pullx", "--pullf", "--coord", "--spring", "--mdp", "--work", "--units", "-o"}},
     {Engine::plumed, {"--arg", "--bias", "--length", "--units", "-o"}},
-    {Engine::columns, {"--time", "--position", "--force", "--step-fs", "--from-units", "-o"}},
-    {Engine::amber, {"--cv", "-o"}},
+    {Engine::columns, {"--time", "--position", "--force", "--work", "--step-fs", "--from-units", "-o"}},
+    {Engine::amber, {"--cv", "--work", "-o"}},
     {Engine::namd, {"--config", "--spring", "--velocity", "--direction", "--step-fs", "-o"}}};
 const std::set<std::string> flags = {"--length"};
 const std::set<std::string> lists = {"--pullx", "--pullf", "--mdp"};
@@ -136,9 +137,11 @@ void readDirection(const std::string& value, NamdSmd& n) {
 void checkComplete(Request& r, const std::vector<std::string>& pullx, const std::vector<std::string>& pullf) {
     switch (r.engine) {
         case Engine::gromacs:
-            if (pullx.size() != pullf.size()) {
+            // pullf files alone are the forces of a schedule that the .mdp gives.
+            if (pullx.size() != pullf.size() && !(pullx.empty() && !r.mdps.empty())) {
                 throw UsageError("gromacs needs one --pullf for each --pullx (given: " + std::to_string(pullx.size()) +
-                                 " --pullx, " + std::to_string(pullf.size()) + " --pullf)");
+                                 " --pullx, " + std::to_string(pullf.size()) + " --pullf)" +
+                                 (pullx.empty() ? ", or --pullf with the run's --mdp" : ""));
             }
             for (const std::string& x : r.files) {
                 const std::string f = pullfBeside(x);
@@ -147,9 +150,19 @@ void checkComplete(Request& r, const std::vector<std::string>& pullx, const std:
                                      "but \"" + x + "\" has no \"pullx\" in its name: give --pullx and --pullf");
                 }
                 r.gromacsFiles.emplace_back(x, f);
+                r.pullfByName.push_back(true);
             }
-            for (std::size_t i = 0; i < pullx.size(); ++i) r.gromacsFiles.emplace_back(pullx[i], pullf[i]);
+            for (std::size_t i = 0; i < pullf.size(); ++i) {
+                r.gromacsFiles.emplace_back(pullx.empty() ? "" : pullx[i], pullf[i]);
+                r.pullfByName.push_back(false);
+            }
             if (r.gromacsFiles.empty()) throw UsageError("gromacs needs --pullx X.xvg and --pullf F.xvg");
+            if (pullx.empty() && !pullf.empty() && !r.files.empty()) {
+                throw UsageError("gromacs takes pullx files, or --pullf files with the .mdp, not both in one conversion");
+            }
+            if (pullx.empty() && !pullf.empty() && r.totalWork) {
+                throw UsageError("--work total needs the pullx files, which give the other coordinates' lambda");
+            }
             if (r.mdps.size() > 1 && r.mdps.size() != r.gromacsFiles.size()) {
                 throw UsageError("gromacs takes one --mdp for all inputs or one for each (given: " +
                                  std::to_string(r.mdps.size()) + " for " + std::to_string(r.gromacsFiles.size()) +
@@ -165,9 +178,12 @@ void checkComplete(Request& r, const std::vector<std::string>& pullx, const std:
         case Engine::columns:
             if (r.files.empty()) throw UsageError("columns needs at least one file");
             for (const auto& [option, value] :
-                 {std::pair{"--time", &r.columns.time}, std::pair{"--position", &r.columns.position},
-                  std::pair{"--force", &r.columns.force}}) {
+                 {std::pair{"--time", &r.columns.time}, std::pair{"--position", &r.columns.position}}) {
                 if (value->empty()) throw UsageError(std::string("columns needs ") + option + " COL");
+            }
+            if (r.columns.force.empty() && r.columns.work.empty()) {
+                throw UsageError("columns needs --force COL (the force on lambda) or --work COL (the work done on it so "
+                                 "far)");
             }
             break;
         case Engine::amber:
@@ -232,7 +248,11 @@ Request parseCommandLine(int argc, const char* const* argv) {
             for (const auto& [e, names] : options) known = known || names.count(word) > 0;
             throw UsageError(known ? word + " is not an option of " + first : "unknown option " + word);
         }
-        if (!seen.insert(word).second) throw UsageError("the option " + word + " is given twice");
+        // The file lists may be given again: --pullx A --pullf B --pullx C --pullf D
+        // pairs A with B and C with D, as --pullx A C --pullf B D does.
+        if (!seen.insert(word).second && lists.count(word) == 0) {
+            throw UsageError("the option " + word + " is given twice");
+        }
         list = &r.files;
         if (flags.count(word)) {
             r.length = true;
@@ -264,6 +284,15 @@ Request parseCommandLine(int argc, const char* const* argv) {
             r.columns.position = value;
         } else if (word == "--force") {
             r.columns.force = value;
+        } else if (word == "--work") {
+            if (r.engine == Engine::columns) {
+                r.columns.work = value;
+            } else if (value == "total") {
+                r.totalWork = true;
+            } else {
+                throw UsageError("the value \"" + value + "\" of --work is not \"total\" (the work done on every moving "
+                                 "coordinate, along the one chosen)");
+            }
         } else if (word == "--step-fs") {
             r.columns.stepFs = positiveNumber(word, value);
             r.namd.stepFs = r.columns.stepFs;

@@ -7,6 +7,7 @@
 #include "columnsFile.h"
 #include "convertError.h"
 #include "gromacsPairs.h"
+#include "gromacsSchedule.h"
 #include "namdSmdLog.h"
 
 namespace pullconvert {
@@ -41,9 +42,19 @@ std::vector<ReaderMaker> readersOf(const Request& r) {
                 c.coordinate = r.coordinate;
                 c.spring = r.spring;
                 c.native = r.nativeUnits;
+                c.totalWork = r.totalWork;
+                c.pullfByName = r.pullfByName[i];
                 if (!r.mdps.empty()) c.mdp = r.mdps.size() == 1 ? r.mdps[0] : r.mdps[i];
                 const auto [x, f] = r.gromacsFiles[i];
-                makers.push_back([x, f, c] { return std::make_unique<GromacsPairs>(x, f, c); });
+                if (x.empty()) {
+                    makers.push_back([f, c]() -> std::unique_ptr<RecordReader> {
+                        return std::make_unique<GromacsSchedule>(f, c);
+                    });
+                } else {
+                    makers.push_back([x, f, c]() -> std::unique_ptr<RecordReader> {
+                        return std::make_unique<GromacsPairs>(x, f, c);
+                    });
+                }
             }
             break;
         case Engine::plumed:
@@ -60,7 +71,7 @@ std::vector<ReaderMaker> readersOf(const Request& r) {
             break;
         case Engine::amber:
             for (const std::string& path : r.files) {
-                makers.push_back([path, &r] { return std::make_unique<AmberSmdFile>(path, r.coordinate); });
+                makers.push_back([path, &r] { return std::make_unique<AmberSmdFile>(path, r.coordinate, r.totalWork); });
             }
             break;
         case Engine::namd: {

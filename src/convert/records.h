@@ -33,6 +33,9 @@ struct Units {
     double forceDivisor = 1;    // engine force on lambda to FR.txt's energy per coordinate unit
     double energyDivisor = 1;   // engine energy to FR.txt's (kJ/mol to kcal/mol: 4.184)
     double springDivisor = 1;   // engine spring constant to FR.txt's energy per coordinate unit squared
+    // The work column sums the work on several coordinates (--work total), so
+    // the forces on lambda alone are not checked against it.
+    bool workOfAllCoordinates = false;
     std::string coordinate;     // the unit of lambda in FR.txt, for the report
     std::string energy;         // the unit of works in FR.txt
 };

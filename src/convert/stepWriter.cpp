@@ -76,7 +76,7 @@ void StepWriter::writeLine(const Record& a, const Record& b, RunSummary& s, cons
     } else if (!works) {
         throw InputError(lines(runs, a, b) + "neither a force nor a work is known for the step between these records");
     }
-    if (works && forces) {
+    if (works && forces && !units_.workOfAllCoordinates) {
         s.bothWorks = true;
         s.forceWork += 0.5 * (a.force + b.force) * (b.position - a.position);
         s.columnWork += b.work - a.work;
