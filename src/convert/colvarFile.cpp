@@ -145,11 +145,15 @@ bool ColvarFile::readLine(Record& r) {
             r.spring = finiteNumber(words_[kappa_], lines_, fields_[kappa_]);
             r.force = r.spring * difference(centre, r.value);
         }
-        if (haveWork_) r.work = finiteNumber(words_[work_], lines_, fields_[work_]);
+        const double work = haveWork_ ? finiteNumber(words_[work_], lines_, fields_[work_]) : 0;
+        if (haveWork_) r.work = work + workCorrection_;
         // A periodic centre may be printed wrapped into its domain; lambda
         // follows it continuously.
+        if (started_ && !headerSinceData_ && periodic_ && haveWork_) takeForcesAcrossJump(r, centre, work);
         unwrappedCentre_ = started_ ? unwrappedCentre_ + difference(centre, lastCentre_) : centre;
         lastCentre_ = centre;
+        lastWork_ = work;
+        lastForce_ = r.force;
         r.position = unwrappedCentre_;
         // xi beside lambda, on the same side of the domain's boundary.
         if (periodic_) r.value = r.position - difference(centre, r.value);
@@ -160,6 +164,35 @@ bool ColvarFile::readLine(Record& r) {
         return true;
     }
     return false;
+}
+
+// The step from the record before to this one, where the printed centre
+// jumps by a full turn: its work by the trapezoid rule of the forces, and
+// the work column corrected from here on by what it counted too much.
+void ColvarFile::takeForcesAcrossJump(Record& r, double centre, double work) {
+    const double image = difference(centre, lastCentre_);
+    if (!(std::fabs(centre - lastCentre_ - image) > 0.5 * (max_ - min_))) return;
+    const std::string field = bias_ + "." + arg_ + "_cntr";
+    if (!haveKappa_) {
+        throw InputError(lines_.where() + "the centre " + field + " jumps by a full turn, from " +
+                         shortNumber(lastCentre_) + " to " + shortNumber(centre) +
+                         ", and PLUMED's work column counts the jump as if the centre had moved across the domain; "
+                         "print " + bias_ + "." + arg_ + "_kappa as well (PRINT ARG=" + arg_ + "," + bias_ +
+                         ".*) so that the forces' work can be taken for that step");
+    }
+    const double forceWork = 0.5 * (lastForce_ + r.force) * image;
+    const double columnWork = work - lastWork_;
+    workCorrection_ += forceWork - columnWork;
+    r.work = work + workCorrection_;
+    if (jumps_.numbers["count"]++ == 0) {
+        jumps_.subject = lines_.path();
+        jumps_.numbers.insert({{"line", static_cast<double>(lines_.lineNumber())},
+                               {"from", lastCentre_},
+                               {"to", centre},
+                               {"columnWork", columnWork},
+                               {"forceWork", forceWork}});
+        jumps_.words = {{"field", field}};
+    }
 }
 
 bool ColvarFile::readNext(Record& r) {
@@ -192,6 +225,7 @@ Findings ColvarFile::findings() const {
                     {{"fromWork", haveWork_ ? 1.0 : 0.0}, {"ownUnit", !length_ && !periodic_ && !native_ ? 1.0 : 0.0}},
                     {{"bias", bias_}, {"arg", arg_}},
                     {}}};
+    if (jumps_.numbers.at("count") > 0) found.push_back(jumps_);
     for (const Finding& f : lines_.findings()) found.push_back(f);
     return found;
 }

@@ -7,6 +7,11 @@
 // constant included. The force on the centre, d(bias)/d(centre), is
 // kappa (centre - arg) with kappa in <label>.<arg>_kappa; one of the two
 // must be printed.
+//
+// A periodic centre that PLUMED jumps by a full turn (the schedule's next
+// AT given wrapped into the domain) moves lambda only by the nearest-image
+// step, but PLUMED adds the whole jump times the force to its work column;
+// that step takes the work of the forces instead, and a note says so.
 #pragma once
 
 #include <string>
@@ -47,6 +52,12 @@ private:
     double min_ = 0, max_ = 0;
     bool started_ = false, headerSinceData_ = false;
     double lastCentre_ = 0, unwrappedCentre_ = 0;
+    // The work column and the force at the record before, the correction the
+    // full-turn jumps of the centre brought to the work column, and the first
+    // such step, for the note.
+    double lastWork_ = 0, lastForce_ = 0, workCorrection_ = 0;
+    Finding jumps_{FindingKind::torsionWorkTaken, "", {{"count", 0}}, {}, {}};
+    void takeForcesAcrossJump(Record& r, double centre, double work);
 };
 
 }  // namespace pullconvert
