@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,7 @@
 #include "reading/vectorLineReader.h"
 #include "results/resultFolders.h"
 #include "results/runResults.h"
-#include "statistics/cycleStatistics.h"
-#include "statistics/sweepWorks.h"
+#include "statistics/estimators.h"
 
 namespace {
 
@@ -179,12 +179,20 @@ void WriteResultFiles(benchmark::State& state) {
         state.SkipWithError("cannot enter a temporary folder");
         return;
     }
-    const pulldist::CycleStatistics cycles =
-        pulldist::cycleStatisticsOf(pulldist::CycleSums(f.bins.size(), 1), f, r, 0, 0, 1);
+    // The tables of every estimator, as a run without a temperature makes them.
+    pulldist::EstimatorRequest request;
+    request.bins = f.bins.size();
+    request.inputs = {"FR.txt"};
+    std::vector<std::unique_ptr<pulldist::Estimator>> estimators;
+    pulldist::EstimatorResults finished;
+    for (const pulldist::EstimatorEntry& e : pulldist::lastPassEstimators()) {
+        estimators.push_back(e.make(request, f));
+        estimators.back()->finish(f, r, finished);
+    }
     for (auto _ : state) {
         pulldist::ResultSet results;
         pulldist::prepareResultFolders(results);
-        pulldist::writeRunResults(results, f, r, cycles, pulldist::OneWayResult{}, pulldist::ResultOptions{});
+        pulldist::writeRunResults(results, f, r, finished.tables);
         results.commit();
     }
     if (::chdir(previous) != 0) state.SkipWithError("cannot return to the working folder");

@@ -19,6 +19,7 @@
 // histogram leaves it out, so that every other step counts. The means are
 // F0 2, F1 3, R1 1, R0 2: the PMF is 0, 0 and 1 at x = 0, 1 and 2.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <string>
@@ -264,6 +265,31 @@ TEST(CycleRun, AResampledPmfPerColumnAndIntervalsThatHoldTheEstimate) {
     EXPECT_NE(refused.run.err.find("--bootstrap-profiles writes the PMFs of a bootstrap: it needs --bootstrap N"),
               std::string::npos)
         << refused.run.err;
+}
+
+// A bootstrap needs two clusters of cycles with a counted step: a log of one
+// cycle forms no resample, so neither its intervals nor its resampled PMFs
+// are written, the run says why, and an earlier run's files of those names
+// are named as not going with these results.
+TEST(CycleRun, ABootstrapThatFormsNoResampleWritesNeitherOfItsFiles) {
+    TemporaryFolder folder;
+    writeFile(folder / "FR.txt", cycleLines(1, 2, 0, 1, true));
+    ASSERT_EQ(::mkdir((folder / "work_distributions").c_str(), 0775), 0);
+    writeFile(folder / "work_distributions/pmfBootstrapProfiles.txt", "x  PMF_1\n0  0\n");
+    std::vector<std::string> options = handOptions;
+    options.insert(options.end(), {"--bootstrap", "20", "--seed", "3", "--bootstrap-profiles"});
+    const RunResult run = runPulldistWith(folder.path(), options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(fileExists(folder / "work_distributions/pmfBootstrap.txt"));
+    EXPECT_EQ(readFile(folder / "work_distributions/pmfBootstrapProfiles.txt"), "x  PMF_1\n0  0\n");
+    EXPECT_NE(run.err.find("no bootstrap: it resamples whole clusters of pulling cycles, and 1 cluster holds a "
+                           "counted step; work_distributions/pmfBootstrap.txt is not written"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("work_distributions/pmfBootstrapProfiles.txt is from an earlier run: this run wrote "
+                           "none (it writes one with --bootstrap-profiles)"),
+              std::string::npos)
+        << run.err;
 }
 
 // Two halves of one run that do not share their PMF: the first 30 cycles on a

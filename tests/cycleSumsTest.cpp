@@ -30,8 +30,8 @@ void feed(CycleSums& sums, const std::vector<std::vector<CountRecord>>& files) {
         sums.startFile(f);
         // In two calls, so that a cycle crosses the end of a batch of records.
         const std::size_t half = files[f].size() / 2;
-        sums.counted(files[f].data(), half, forwardFlag);
-        sums.counted(files[f].data() + half, files[f].size() - half, forwardFlag);
+        sums.counted(pulldist::CountedSteps{files[f].data(), half, forwardFlag});
+        sums.counted(pulldist::CountedSteps{files[f].data() + half, files[f].size() - half, forwardFlag});
     }
 }
 
@@ -115,7 +115,7 @@ TEST(CycleSums, TheClustersStayBoundedWhateverTheNumberOfCycles) {
     CycleSums sums(1, 1, 1024);
     sums.startFile(0);
     std::vector<CountRecord> cycle = {line(true, 0, 1), line(false, 1, 1)};
-    for (int c = 0; c < 10000; ++c) sums.counted(cycle.data(), cycle.size(), forwardFlag);
+    for (int c = 0; c < 10000; ++c) sums.counted(pulldist::CountedSteps{cycle.data(), cycle.size(), forwardFlag});
     EXPECT_EQ(sums.cycles(), 10000);
     EXPECT_EQ(sums.cyclesPerCluster(), 16);  // 1024 clusters of 16 hold 16,384 cycles
     ASSERT_EQ(sums.clusters(), 625u);

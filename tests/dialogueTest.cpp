@@ -16,11 +16,12 @@ struct Scripted {
     explicit Scripted(const std::string& input, bool interactive) : in(std::tmpfile()) {
         std::fputs(input.c_str(), in);
         std::rewind(in);
-        dialogue = std::make_unique<pulldist::Dialogue>(in, out.get(), interactive);
+        dialogue = std::make_unique<pulldist::Dialogue>(in, out.get(), interactive ? &askedAgain : nullptr);
     }
     ~Scripted() { std::fclose(in); }
     std::FILE* in;
     testing_support::CapturedStream out;
+    pulldist::FindingList askedAgain;  // what a terminal is told before a question is asked again
     std::unique_ptr<pulldist::Dialogue> dialogue;
 };
 
@@ -54,13 +55,15 @@ std::string atLeastOne(std::int32_t n, const void*) {
 
 TEST(Dialogue, OnATerminalABadAnswerIsAskedAgainAndTheRestOfItsLineDropped) {
     Scripted s("abc 4 5\n0\n6 7\n", true);
-    testing::internal::CaptureStderr();
     EXPECT_EQ(s.dialogue->askWhole("N: ", atLeastOne), 6);
-    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(s.dialogue->askWhole("M: "), 7);
     EXPECT_EQ(s.out.text(), "N: N: N: M: ");
-    EXPECT_NE(err.find("\"abc\""), std::string::npos);
-    EXPECT_NE(err.find("at least 1"), std::string::npos);
+    // Each refusal is said once, in order, before its question comes again.
+    ASSERT_EQ(s.askedAgain.findings.size(), 2u);
+    EXPECT_NE(std::get<pulldist::AnswerAskedAgain>(s.askedAgain.findings[0]).problem.find("\"abc\""),
+              std::string::npos);
+    EXPECT_NE(std::get<pulldist::AnswerAskedAgain>(s.askedAgain.findings[1]).problem.find("at least 1"),
+              std::string::npos);
 }
 
 TEST(Dialogue, AQuestionWithADefaultTakesItWhenTheInputHasEnded) {
@@ -111,10 +114,12 @@ TEST(Dialogue, AWordAfterAnAnswerIsAUnitThatAnswersDoNotCarry) {
     }
     // On a terminal the time step stands, and the next question is asked again.
     Scripted s("2 fs\n40\n", true);
-    testing::internal::CaptureStderr();
     EXPECT_EQ(s.dialogue->askReal("Time step (in femtoseconds): "), 2);
     EXPECT_EQ(s.dialogue->askWhole("Work bins: "), 40);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("carry no units; please answer again"), std::string::npos);
+    ASSERT_EQ(s.askedAgain.findings.size(), 1u);
+    const auto* asked = std::get_if<pulldist::AnswerAskedAgain>(&s.askedAgain.findings[0]);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_NE(asked->problem.find("carry no units"), std::string::npos) << asked->problem;
 }
 
 }  // namespace

@@ -15,10 +15,11 @@ pulldist::BinFriction bin(double friction, double se, double speed) {
 }
 
 // A range of 2.5 to 7.5 Å in bins of 0.2 Å at kT = 0.6 kcal/mol.
-pulldist::ReportedRange range() {
-    pulldist::ReportedRange r;
-    r.start = 2.5;
-    r.end = 7.5;
+pulldist::FrictionOverRange range(const std::vector<pulldist::BinFriction>& bins) {
+    pulldist::FrictionOverRange r;
+    r.friction = pulldist::rangeFriction(bins);
+    r.rangeStart = 2.5;
+    r.rangeEnd = 7.5;
     r.binWidth = 0.2;
     r.kT = 0.6;
     return r;
@@ -61,15 +62,13 @@ TEST(FrictionReport, SaysTheRangesFrictionAndDAndWhatWouldResolveTheRest) {
         {{bin(nan, nan, nan)}, {"no bin has a friction with an error", "D is resolved in none of the 1 bin"}},
     };
     for (const Case& c : cases) {
-        const std::string line = pulldist::frictionReport(pulldist::rangeFriction(c.bins), range());
+        const std::string line = pulldist::frictionReport(range(c.bins));
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
         for (const char* part : c.says) EXPECT_NE(line.find(part), std::string::npos) << part << "\n in: " << line;
     }
-    pulldist::ReportedRange joules = range();
+    pulldist::FrictionOverRange joules = range({bin(0.0025, 0.0001, 100)});
     joules.energyUnit = "kJ/mol";
-    EXPECT_NE(pulldist::frictionReport(pulldist::rangeFriction({bin(0.0025, 0.0001, 100)}), joules)
-                  .find("kJ/mol ns/Angstrom^2"),
-              std::string::npos);
+    EXPECT_NE(pulldist::frictionReport(joules).find("kJ/mol ns/Angstrom^2"), std::string::npos);
 }
 
 }  // namespace

@@ -174,6 +174,14 @@ TEST(TrajectorySafety, AFileReplacedOrShrunkDuringTheRunStopsItAndAGrowingOneIsR
              std::ofstream((f / "FR.txt").string(), std::ios::binary | std::ios::in | std::ios::out) << other;
          },
          1, {"pulldist: FR.txt was modified "}},
+        // Grown as well, so that its size alone would pass for an append.
+        {"rewritten and grown",
+         [](const fs::path& f, const std::string& text) {
+             std::string other = text;
+             std::replace(other.begin(), other.end(), '1', '2');
+             std::ofstream((f / "FR.txt").string(), std::ios::binary | std::ios::in | std::ios::out) << other << text;
+         },
+         1, {"pulldist: FR.txt was rewritten "}},
         {"grown",
          [](const fs::path& f, const std::string& text) {
              std::ofstream((f / "FR.txt").string(), std::ios::app) << text;

@@ -260,8 +260,11 @@ TEST(OneWayRun, ABootstrapThatCannotFitIsRefusedBeforeTheFirstPass) {
                                                           "--stages", "3", "--fractions", "0", "--temperature", "300",
                                                           "--bootstrap", "1000000"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("pulldist: --bootstrap 1000000 with 100000 position bins "), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(" GB "), std::string::npos) << run.err;
+    // The one budget names what takes the memory, the largest first.
+    EXPECT_NE(run.err.find("pulldist: the run needs "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(": the resamples of the one-way estimates (1000000 each way) "), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(" GB, the resampled values of --bootstrap 1000000 "), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("Stage 1"), std::string::npos) << run.out;
     EXPECT_FALSE(fileExists(folder / "work_distributions/pmfOneWay.txt"));
 }

@@ -23,7 +23,7 @@ struct Answered {
 
 TEST(ParameterDialogue, FillsEveryParameterInTheOrderOfTheQuestions) {
     Answered a("10 0 4 2.5 7 9\n2 4 0.5 .25\n");
-    pulldist::Dialogue d(a.in, a.out.get(), false);
+    pulldist::Dialogue d(a.in, a.out.get(), nullptr);
     pulldist::RunParameters p;
     pulldist::askGeometry(d, p);
     pulldist::askStages(d, p);
@@ -71,14 +71,14 @@ TEST(ParameterDialogue, AnswersBreakingARuleAreRefusedWithTheRule) {
     };
     for (const Case& c : cases) {
         Answered a(c.input);
-        pulldist::Dialogue d(a.in, a.out.get(), false);
+        pulldist::Dialogue d(a.in, a.out.get(), nullptr);
         pulldist::RunParameters p;
         EXPECT_TRUE(testing_support::mentions(
             testing_support::messageOf<pulldist::UserError>([&] { pulldist::askGeometry(d, p); }), c.expected))
             << c.input;
     }
     Answered many("1001");
-    pulldist::Dialogue d(many.in, many.out.get(), false);
+    pulldist::Dialogue d(many.in, many.out.get(), nullptr);
     pulldist::RunParameters p;
     EXPECT_THROW(pulldist::askStages(d, p), pulldist::UserError);
 }
@@ -100,7 +100,7 @@ TEST(ParameterDialogue, TheEndOfTheInputGivesTheDefaultsOfTheLaterQuestions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         Answered a(c.input);
-        pulldist::Dialogue d(a.in, a.out.get(), false);
+        pulldist::Dialogue d(a.in, a.out.get(), nullptr);
         pulldist::RunParameters p;
         pulldist::askGeometry(d, p);
         pulldist::askStages(d, p);
@@ -111,7 +111,7 @@ TEST(ParameterDialogue, TheEndOfTheInputGivesTheDefaultsOfTheLaterQuestions) {
     }
     for (const char* input : {"", "0 1", "0 1 2"}) {
         Answered a(input);
-        pulldist::Dialogue d(a.in, a.out.get(), false);
+        pulldist::Dialogue d(a.in, a.out.get(), nullptr);
         pulldist::RunParameters p;
         EXPECT_THROW(pulldist::askGeometry(d, p), pulldist::UserError) << input;
     }

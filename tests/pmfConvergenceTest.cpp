@@ -23,7 +23,7 @@ pulldist::CycleSums cyclesOf(const std::vector<double>& forward, const std::vect
         r[0].scaledWork = forward[c];
         r[1].bin = 1;
         r[1].scaledWork = reverse[c];
-        sums.counted(r, 2, forwardFlag);
+        sums.counted(pulldist::CountedSteps{r, 2, forwardFlag});
     }
     return sums;
 }

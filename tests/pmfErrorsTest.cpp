@@ -8,8 +8,10 @@
 #include <sstream>
 
 #include "inFolder.h"
-#include "results/pmfErrorsFile.h"
+#include "results/tableFile.h"
+#include "statistics/cycleEstimator.h"
 #include "statistics/cycleStatistics.h"
+#include "statistics/frictionEstimator.h"
 #include "statistics/frictionVerdict.h"
 
 namespace {
@@ -97,6 +99,19 @@ pulldist::CycleStatistics noCycles(const pulldist::BinSet& f, const pulldist::Bi
     return pulldist::cycleStatisticsOf(pulldist::CycleSums(f.bins.size(), 1), f, r, 0, 0, 1);
 }
 
+// The statistics file of the two sets, and their diffusion profile at kT,
+// as the estimators make their tables.
+void writeStatistics(pulldist::ResultSet& results, const pulldist::BinSet& f, const pulldist::BinSet& r) {
+    const pulldist::CycleStatistics cycles = noCycles(f, r);
+    const std::vector<pulldist::BinFriction> quoted = pulldist::quotedFrictionProfile(cycles);
+    pulldist::writeTable(results, pulldist::pmfErrorsTable(f, r, cycles, quoted, "kcal/mol"));
+}
+void writeDiffusion(pulldist::ResultSet& results, const pulldist::BinSet& f, const pulldist::BinSet& r, double kT) {
+    const pulldist::CycleStatistics cycles = noCycles(f, r);
+    const std::vector<pulldist::BinFriction> quoted = pulldist::quotedFrictionProfile(cycles);
+    pulldist::writeTable(results, pulldist::diffusionTable(f, quoted, kT, cycles.quotable(), "kcal/mol"));
+}
+
 const std::string statisticsHeader =
     "x_i  PMF_wMean  SE_PMF_steps  SE_PMF_traversals  stepsForward  stepsReverse  traversalsForward  "
     "traversalsReverse  SE_wMeanForward_traversals  SE_wMeanReverse_traversals  dissipatedWork  "
@@ -135,7 +150,7 @@ TEST_F(InFolder, TheStatisticsFileAddsBinErrorsInQuadratureAfterEachRow) {
     r.bins[1].moments.standardError = 0.2;
     ASSERT_EQ(::mkdir("work_distributions", 0775), 0);
     pulldist::ResultSet results;
-    pulldist::writePmfErrors(results, f, r, noCycles(f, r));
+    writeStatistics(results, f, r);
     results.commit();
     const std::string text = testing_support::readFile("work_distributions/pmfErrorsAndFriction.txt");
     ASSERT_EQ(text.compare(0, statisticsHeader.size(), statisticsHeader), 0) << text;
@@ -200,7 +215,7 @@ TEST_F(InFolder, ThePmfStopsAtTheFirstBinWithoutStepsInBothDirections) {
     }
     ASSERT_EQ(::mkdir("work_distributions", 0775), 0);
     pulldist::ResultSet results;
-    pulldist::writePmfErrors(results, f, r, noCycles(f, r));
+    writeStatistics(results, f, r);
     results.commit();
     const auto v = statisticsRows(testing_support::readFile("work_distributions/pmfErrorsAndFriction.txt"), statisticsColumns);
     ASSERT_EQ(v.size(), 4u);
@@ -229,7 +244,7 @@ TEST_F(InFolder, TheDiffusionProfileGivesDWithItsIntervalAndVerdict) {
     twoBins(f, r);
     ASSERT_EQ(::mkdir("work_distributions", 0775), 0);
     pulldist::ResultSet results;
-    pulldist::writeDiffusionProfile(results, f, 0.6, noCycles(f, r));
+    writeDiffusion(results, f, r, 0.6);
     results.commit();
     const std::string text = testing_support::readFile("work_distributions/diffusionProfile.txt");
     const std::string header = "x_i  kT  diffusion  SE_diffusion  D_low  D_high  resolved  x_end  errorOverCycles\n";

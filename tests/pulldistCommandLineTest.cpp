@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "errorMessage.h"
+#include "manPages.h"
 
 namespace {
 
@@ -60,20 +61,20 @@ TEST(CommandLine, BadOptionsAreRefusedNamingTheOption) {
     };
     const Case cases[] = {
         {{"--frobnicate"}, "unknown option --frobnicate"},
-        {{"--input"}, "the option --input needs a value"},
-        {{"--bootstrap", "0"}, "\"0\" of --bootstrap is not valid: expected a number of resamples from 1"},
+        {{"--input"}, "the option --input needs FILE..."},
+        {{"--bootstrap", "0"}, "\"0\" of --bootstrap is not valid: expected a whole number of resamples from 1 to 1000000"},
         {{"--seed", "-1"}, "\"-1\" of --seed is not valid: expected a whole number from 0 to 18446744073709551615"},
         {{"--seed", "18446744073709551616"}, "of --seed is not valid"},
-        {{"--bins"}, "the option --bins needs a value"},
-        {{"--range", "1"}, "the option --range needs a value"},
+        {{"--bins"}, "the option --bins needs N"},
+        {{"--range", "1"}, "the option --range needs START END"},
         {{"--bins", "0"}, "\"0\" of --bins is not valid: expected at least 1 position bin"},
         {{"--bins", "2.5"}, "\"2.5\" of --bins is not valid: expected a whole number"},
         {{"--time-step", "-1"}, "\"-1\" of --time-step is not valid: expected a time step above 0 femtoseconds"},
         {{"--time-step", "nan"}, "\"nan\" of --time-step is not valid: expected a finite real number"},
         {{"--work-bins", "0"}, "--work-bins is not valid: expected at least 1 work bin"},
         {{"--velocity-bins", "-3"}, "--velocity-bins is not valid: expected at least 1 velocity bin"},
-        {{"--stages", "2"}, "\"2\" of --stages is not valid: expected at least 3 stages"},
-        {{"--stages", "1001"}, "expected at most 1000 stages"},
+        {{"--stages", "2"}, "\"2\" of --stages is not valid: expected a whole number of stages from 3 to 1000"},
+        {{"--stages", "1001"}, "expected a whole number of stages from 3 to 1000"},
         {{"--fractions", "0.5,,1"}, "\"\" of --fractions is not valid"},
         {{"--stages", "5", "--fractions", "0.5"}, "--fractions gives 1 value: expected 3"},
         {{"--range", "2", "2"}, "the values of --range are not valid: expected a final value different"},
@@ -82,10 +83,13 @@ TEST(CommandLine, BadOptionsAreRefusedNamingTheOption) {
         {{"--bins", "100000", "--work-bins", "100000", "--velocity-bins", "10"}, "for the histograms of both directions"},
         {{"--temperature", "0"}, "expected a temperature above 0 K"},
         {{"--energy-unit", "eV"}, "expected kcal/mol or kJ/mol"},
-        {{"--threads", "0"}, "expected a number of threads from 1 to 1024"},
+        {{"--threads", "0"}, "expected a whole number of threads from 1 to 1024"},
         {{"--input", ""}, "of --input is not valid"},
-        {{"--skip-cycles", "-1"}, "\"-1\" of --skip-cycles is not valid: expected a number of cycles from 0"},
+        {{"--skip-cycles", "-1"}, "\"-1\" of --skip-cycles is not valid: expected a whole number of cycles from 0 to 2147483647"},
         {{"--skip-cycles", "1.5"}, "of --skip-cycles is not valid: expected a whole number"},
+        {{"--skip-cycles", "99999999999"}, "expected a whole number of cycles from 0 to 2147483647"},
+        {{"--bootstrap", "-2147483648"}, "expected a whole number of resamples from 1 to 1000000"},
+        {{"--quiet", "extra"}, "unknown option extra"},
         {{"--bootstrap-profiles"}, "--bootstrap-profiles writes the PMFs of a bootstrap: it needs --bootstrap N"},
     };
     for (const Case& c : cases) {
@@ -103,15 +107,25 @@ TEST(CommandLine, HelpNamesEveryOption) {
                                "--bootstrap-profiles", "--skip-cycles", "Examples:"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
-    // The defaults that the end of standard input gives, each on its option's line.
-    for (const char* line : {"--work-bins N          work-histogram bins per position bin         (50)",
-                             "--velocity-bins N      velocity-histogram bins per position bin     (20)",
-                             "--stages N             reading passes, at least 3                   (3)",
-                             "of a bin in its mean work                    (0 each)"}) {
-        EXPECT_NE(help.find(line), std::string::npos) << line;
+    // The defaults that the end of standard input gives, each in its option's rows.
+    const auto rowsOf = [&help](const std::string& option) {
+        const std::size_t at = help.find("\n  " + option + " ");
+        return at == std::string::npos ? std::string() : help.substr(at, help.find("\n  --", at + 1) - at);
+    };
+    for (const auto& [option, fallback] : {std::pair{"--work-bins", "(50)"}, std::pair{"--velocity-bins", "(20)"},
+                                           std::pair{"--stages", "(3)"}, std::pair{"--fractions", "(0 each)"}}) {
+        EXPECT_NE(rowsOf(option).find(fallback), std::string::npos) << option << ":" << rowsOf(option);
     }
     EXPECT_TRUE(parsed({"--help"}).help);
     EXPECT_TRUE(parsed({"--version"}).version);
+}
+
+// The man page's OPTIONS section is the table's rendering: an option added
+// to the table without its man paragraph, or edited in one place only, fails.
+TEST(CommandLine, TheManPageSaysWhatTheTableSays) {
+    const std::string rendered = pulldist::renderManOptions(pulldist::textsOf(pulldist::pulldistOptions()));
+    const std::string page = testing_support::manOptionsSection(std::string(PULLDIST_MAN_DIR) + "/pulldist.1");
+    EXPECT_EQ(testing_support::firstDifferentLine(rendered, page), "");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "binStates.h"
 #include "common/userError.h"
 #include "errorMessage.h"
+#include "statistics/skippedCycles.h"
 #include "testFiles.h"
 
 namespace {
@@ -199,6 +200,13 @@ TEST(TrajectoryDuringAPass, ACutOrARewriteWhileAPassReadsStopsItAndAnAppendDoesN
              std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out) << other;
          },
          "FR.txt was modified while stage 3 read it"},
+        {"rewritten and grown",
+         [&] {
+             std::string other = text;
+             std::replace(other.begin(), other.end(), '2', '3');
+             std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out) << other << text;
+         },
+         "FR.txt was rewritten while stage 3 read it"},
         {"replaced", [&] {
              writeFile(folder / "other.txt", text);
              std::filesystem::rename(folder / "other.txt", path);
@@ -355,10 +363,10 @@ TEST(PassOnThreads, GivesTheSerialPassBitForBitWhereverTheChunksEnd) {
 class RecordingObserver final : public pulldist::CountedStepObserver {
 public:
     void startFile(std::size_t file) override { seen.push_back("file " + std::to_string(file)); }
-    void counted(const pulldist::CountRecord* r, std::size_t n, std::uint32_t forwardFlag) override {
-        for (std::size_t k = 0; k < n; ++k) {
+    void counted(const pulldist::CountedSteps& r) override {
+        for (std::size_t k = 0; k < r.size; ++k) {
             seen.push_back(testing_support::hexOf(r[k].X1) + " " + testing_support::hexOf(r[k].X2) + " " +
-                           testing_support::hexOf(r[k].work) + ((r[k].tag & forwardFlag) ? " forward" : " reverse") +
+                           testing_support::hexOf(r[k].work) + (r.forward(k) ? " forward" : " reverse") +
                            " bin " + std::to_string(r[k].bin) + " entry " + std::to_string(r[k].workEntry));
         }
     }
@@ -435,6 +443,8 @@ std::string withoutFirstCycles(const std::string& text, int cycles) {
 struct CountedState {
     std::vector<std::string> bins, seen;
     pulldist::PassCounts counts;
+    std::int64_t skippedLines = 0;
+    std::vector<pulldist::SkippedCycles::InputLeftOut> inputsLeftOut;
 };
 CountedState countedSkipping(const std::vector<std::string>& rangePaths, const std::vector<std::string>& paths,
                              std::int64_t skip, unsigned threads, std::size_t chunk) {
@@ -444,7 +454,8 @@ CountedState countedSkipping(const std::vector<std::string>& rangePaths, const s
     options.paths = rangePaths;
     options.threads = threads;
     options.chunkSize = chunk;
-    options.skipCycles = skip;  // stage 1 reads every line all the same
+    pulldist::SkippedCycles skipped(skip);
+    options.countedLines = &skipped;  // stage 1 reads every line all the same
     pulldist::rangeFindingPass(f, r, options);
     pulldist::layOutHistograms(f);
     pulldist::layOutHistograms(r);
@@ -455,6 +466,8 @@ CountedState countedSkipping(const std::vector<std::string>& rangePaths, const s
     s.counts = pulldist::countingPass(f, r, 2, options);
     s.bins = testing_support::stateOf(f, r);
     s.seen = observer.seen;
+    s.skippedLines = skipped.skippedLines();
+    s.inputsLeftOut = skipped.inputsLeftOut();
     return s;
 }
 
@@ -479,10 +492,10 @@ TEST(PassOnThreads, SkippedCyclesOfEveryInputCountNothingOnAnyNumberOfThreads) {
         seen.pop_back();
         EXPECT_TRUE(testing_support::sameState(seen, expected.seen)) << threads << " threads, chunks of " << chunk;
         EXPECT_EQ(skipped.counts.lines, 6 * 76);  // every line is read
-        EXPECT_EQ(skipped.counts.skippedLines, 3 * 76);
-        ASSERT_EQ(skipped.counts.inputsLeftOut.size(), 1u);
-        EXPECT_EQ(skipped.counts.inputsLeftOut[0].file, 1u);
-        EXPECT_EQ(skipped.counts.inputsLeftOut[0].cycles, 1);
+        EXPECT_EQ(skipped.skippedLines, 3 * 76);
+        ASSERT_EQ(skipped.inputsLeftOut.size(), 1u);
+        EXPECT_EQ(skipped.inputsLeftOut[0].file, 1u);
+        EXPECT_EQ(skipped.inputsLeftOut[0].cycles, 1);
     }
 }
 

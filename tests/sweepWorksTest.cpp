@@ -48,8 +48,8 @@ OneWayResult sweepsOf(const pulldist::BinSet& bins, const std::vector<std::vecto
         const std::vector<CountRecord> records = recordsOf(files[f], bins.bins.front().width);
         // Lines in two batches, as the pass hands them on.
         const std::size_t half = records.size() / 2;
-        sweeps.counted(records.data(), half, forwardFlag);
-        sweeps.counted(records.data() + half, records.size() - half, forwardFlag);
+        sweeps.counted(pulldist::CountedSteps{records.data(), half, forwardFlag});
+        sweeps.counted(pulldist::CountedSteps{records.data() + half, records.size() - half, forwardFlag});
     }
     return sweeps.result();
 }
@@ -219,7 +219,7 @@ TEST(SweepWorks, ErrorsDoNotDependOnHowTheLinesAreBatched) {
         pulldist::SweepWorks sweeps(bins, 1, 50, 11);
         sweeps.startFile(0);
         for (std::size_t from = 0; from < records.size(); from += batch) {
-            sweeps.counted(records.data() + from, std::min(batch, records.size() - from), forwardFlag);
+            sweeps.counted(pulldist::CountedSteps{records.data() + from, std::min(batch, records.size() - from), forwardFlag});
         }
         return sweeps.result();
     };

@@ -22,6 +22,7 @@ struct RangeRecord {
     std::int32_t bin;   // -1: the step lies in no position bin
     std::uint32_t tag;  // not read here: the caller's own (the reading pass keeps the line there)
 };
+static_assert(sizeof(RangeRecord) == 24, "a range record is three words: every byte of it crosses cores");
 
 // The flags that planning or's into the tag of a step's record.
 struct RangeFlags {

@@ -4,8 +4,6 @@
 // option, 1 for everything else, 128 plus its number for a stop by a signal.
 #include <unistd.h>
 
-#include <cctype>
-#include <cmath>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -17,17 +15,15 @@
 #include "common/console.h"
 #include "common/outputFolder.h"
 #include "common/stopSignals.h"
-#include "common/userError.h"
-#include "parameters/pulldistCommandLine.h"
-#include "parameters/parameterDialogue.h"
-#include "reading/trajectoryFile.h"
 #include "common/temporaryFiles.h"
-#include "run/frictionReport.h"
+#include "common/userError.h"
+#include "parameters/parameterDialogue.h"
+#include "parameters/pulldistCommandLine.h"
+#include "parameters/runRequest.h"
+#include "run/findingText.h"
 #include "run/inputCheck.h"
 #include "run/runLock.h"
 #include "run/runPlan.h"
-#include "statistics/pmfErrors.h"
-#include "statistics/resampling.h"
 
 #ifndef PULLDIST_VERSION
 #define PULLDIST_VERSION "unknown"
@@ -43,9 +39,13 @@ bool vectorReaderWanted() {
     return !(setting && *setting && std::strcmp(setting, "0") != 0);
 }
 
+bool onTerminal(int fd) {
+    return ::isatty(fd) == 1;
+}
+
 void report(const char* message) {
     pulldist::flushConsole(stdout);
-    std::fprintf(stderr, "%spulldist: %s\n", ::isatty(STDERR_FILENO) == 1 ? "\n" : "", message);
+    std::fprintf(stderr, "%spulldist: %s\n", onTerminal(STDERR_FILENO) ? "\n" : "", message);
 }
 
 // The output directory of --output, created if missing (not its parents).
@@ -60,10 +60,7 @@ void makeOutputDirectory(const std::string& path) {
 }
 
 int run(const pulldist::CommandLine& options) {
-    for (const std::string& input : options.inputs) {
-        pulldist::checkTrajectoryFile(input);
-        pulldist::refuseInputThatTheRunWrites(input, options.output);
-    }
+    pulldist::checkInputs(options.inputs, options.output);
     makeOutputDirectory(options.output);
     const pulldist::RunLock lock(options.output);
     pulldist::installStopHandlers("pulldist", pulldist::removeTemporaries);
@@ -72,31 +69,17 @@ int run(const pulldist::CommandLine& options) {
     // from standard input.
     std::FILE* console = options.quiet ? std::fopen("/dev/null", "w") : stdout;
     if (!console) throw pulldist::UserError(std::string("cannot open /dev/null: ") + std::strerror(errno));
-    pulldist::Dialogue dialogue(stdin, console, ::isatty(STDIN_FILENO) == 1);
+    pulldist::FindingText findings(stderr, options.output, onTerminal(STDERR_FILENO));
+    pulldist::Dialogue dialogue(stdin, console, onTerminal(STDIN_FILENO) ? &findings : nullptr);
     pulldist::RunParameters parameters;
     pulldist::askGeometry(dialogue, parameters, options.given);
-
-    pulldist::RunSettings settings;
-    settings.trajectoryPaths = options.inputs;
-    settings.resultRoot = options.output;
+    pulldist::RunSettings settings = pulldist::settingsOf(options, vectorReaderWanted());
     settings.console = console;
-    settings.threads = options.threads;
-    settings.vectorReader = vectorReaderWanted();
-    settings.bootstrap = options.bootstrap;
-    settings.seed = options.seed ? *options.seed : pulldist::freshSeed();
-    settings.seedGiven = options.seed.has_value();
-    settings.bootstrapProfiles = options.bootstrapProfiles;
-    settings.skipCycles = options.skipCycles;
-    if (options.temperature) {
-        const double k = options.energyUnit == pulldist::EnergyUnit::kJPerMol ? pulldist::boltzmannKJPerMolK
-                                                                               : pulldist::boltzmannKcalPerMolK;
-        settings.kT = k * *options.temperature;
-    }
 
     // The reported seconds cover the stage questions, every pass and every file.
     std::int64_t seconds = static_cast<std::int64_t>(std::time(nullptr));
     pulldist::askStages(dialogue, parameters, options.given);
-    const pulldist::RunOutcome outcome = pulldist::runStages(parameters, settings);
+    const pulldist::RunOutcome outcome = pulldist::runStages(parameters, settings, findings);
     seconds = static_cast<std::int64_t>(std::time(nullptr)) - seconds;
 
     dialogue.lineEnd();
@@ -107,16 +90,8 @@ int run(const pulldist::CommandLine& options) {
     dialogue.lineEnd();
     dialogue.lineEnd();
     // The verdict on D is a result, not progress: it is written under --quiet too.
-    if (options.temperature) {
-        pulldist::ReportedRange range;
-        range.start = parameters.rangeStart;
-        range.end = parameters.rangeEnd;
-        range.binWidth = std::fabs(parameters.binSize());
-        range.kT = settings.kT;
-        range.energyUnit = options.energyUnit == pulldist::EnergyUnit::kJPerMol ? "kJ/mol" : "kcal/mol";
-        range.errorsOverCycles = outcome.frictionErrorOverCycles;
-        range.clusters = outcome.clusters;
-        std::fprintf(stdout, "%s\n", pulldist::frictionReport(outcome.friction, range).c_str());
+    if (!outcome.frictionLine.empty()) {
+        std::fprintf(stdout, "%s\n", outcome.frictionLine.c_str());
         pulldist::flushConsole(stdout);
     }
 
@@ -148,7 +123,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::fputs(pulldist::usageText(), stdout);
+        std::fputs(pulldist::usageText().c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (options.version) {

@@ -83,7 +83,8 @@ std::string invalidAnswer(const std::string& prompt, const std::string& token, c
 
 }  // namespace
 
-Dialogue::Dialogue(std::FILE* in, std::FILE* out, bool interactive) : in_(in), out_(out), interactive_(interactive) {}
+Dialogue::Dialogue(std::FILE* in, std::FILE* out, FindingSink* askedAgain)
+    : in_(in), out_(out), askedAgain_(askedAgain) {}
 
 void Dialogue::lineEnd() {
     std::fputc('\n', out_);
@@ -119,8 +120,8 @@ void Dialogue::discardRestOfLine() {
 }
 
 void Dialogue::refuse(const std::string& message) {
-    if (!interactive_) throw UserError(message);
-    std::fprintf(stderr, "pulldist: %s; please answer again\n", message.c_str());
+    if (!askedAgain_) throw UserError(message);
+    askedAgain_->report(AnswerAskedAgain{message});
     discardRestOfLine();
 }
 

@@ -10,11 +10,16 @@
 #include <optional>
 #include <string>
 
+#include "report/findings.h"
+
 namespace pulldist {
 
 class Dialogue {
 public:
-    Dialogue(std::FILE* in, std::FILE* out, bool interactive);
+    // On a terminal a bad answer goes to `askedAgain` (an AnswerAskedAgain)
+    // and its question is asked again; with none (a scripted run) it ends
+    // the run with a UserError.
+    Dialogue(std::FILE* in, std::FILE* out, FindingSink* askedAgain);
 
     // A validator returns an empty string to accept a value, or what is expected.
     using RealCheck = std::string (*)(double value, const void* context);
@@ -52,7 +57,7 @@ private:
 
     std::FILE* in_;
     std::FILE* out_;
-    bool interactive_;
+    FindingSink* askedAgain_;
     // The last answer taken, its question, and whether the token read now
     // stood on the same line as it.
     std::string lastAnswer_;

@@ -13,7 +13,7 @@ namespace pulldist {
 
 namespace {
 
-const char* const usage =
+const char* const opening =
     "usage: pulldist [options]\n"
     "Velocity and work distributions of the forward and reverse steps of a pulling\n"
     "simulation, per position bin, and two estimates of the potential of mean force.\n"
@@ -22,49 +22,9 @@ const char* const usage =
     "standard input ends before the answer to the work-bins, velocity-bins, stages\n"
     "or fractions question, it takes the default shown; the range, the bins and the\n"
     "time step have none.\n"
-    "\n"
-    "  --input FILE...        the step logs, read in order as one log; no traversal\n"
-    "                         spans two of them (replicas, parts of a run) (FR.txt)\n"
-    "  --output DIR           where velocity_distributions/ and work_distributions/\n"
-    "                         go; created if missing                       (.)\n"
-    "  --range START END      the reaction-coordinate range, Angstrom; END below\n"
-    "                         START lays the bins out downwards\n"
-    "  --bins N               position bins along the range\n"
-    "  --time-step FS         the time between two lines of the log, femtoseconds;\n"
-    "                         it sets the velocities, so the friction (as dt)\n"
-    "                         and D (as 1/dt), not the works or the PMF\n"
-    "  --work-bins N          work-histogram bins per position bin         (50)\n"
-    "  --velocity-bins N      velocity-histogram bins per position bin     (20)\n"
-    "  --stages N             reading passes, at least 3                   (3)\n"
-    "  --fractions F2,F3,...  the fraction of the peak count for each middle stage\n"
-    "                         2 to N-1: exactly N-2 values; 0 keeps every step\n"
-    "                         of a bin in its mean work                    (0 each)\n"
-    "  --temperature K        also write work_distributions/diffusionProfile.txt,\n"
-    "                         D = kT / friction, Angstrom^2/ns, with its 95 %\n"
-    "                         interval, and end with a line on the friction and D\n"
-    "                         over the range; and give the one-way PMF of\n"
-    "                         work_distributions/pmfOneWay.txt, which needs kT\n"
-    "  --energy-unit UNIT     the energy unit of the log's work, kcal/mol or kJ/mol,\n"
-    "                         for kT                                       (kcal/mol)\n"
-    "  --bootstrap N          N resamples of whole units of the log for bootstrap\n"
-    "                         errors: of clusters of pulling cycles, the 95 %\n"
-    "                         intervals of the PMF, W_d, friction and D in\n"
-    "                         work_distributions/pmfBootstrap.txt; of whole sweeps,\n"
-    "                         the one-way errors      (none; one-way: 200)\n"
-    "  --seed S               the seed of the resamples, a whole number from 0 to\n"
-    "                         2^64 - 1, for results that can be drawn again (fresh\n"
-    "                         with --bootstrap, said on standard error; else 0)\n"
-    "  --bootstrap-profiles   with --bootstrap, also every resampled PMF, in\n"
-    "                         work_distributions/pmfBootstrapProfiles.txt\n"
-    "  --skip-cycles N        leave the first N pulling cycles of every input out\n"
-    "                         of every count (equilibration); a cycle begins at the\n"
-    "                         first line of an input and at each forward step\n"
-    "                         after a reverse one                          (0)\n"
-    "  --threads N            threads for reading the log; 1 reads it serially\n"
-    "                                                          (the cores available)\n"
-    "  --quiet                no prompts, banner or progress on standard output\n"
-    "  --help                 this text\n"
-    "  --version              the version\n"
+    "\n";
+
+const char* const examples =
     "\n"
     "Examples:\n"
     "  pulldist --range 2.5 7.5 --bins 25 --time-step 10 --quiet < /dev/null\n"
@@ -72,6 +32,8 @@ const char* const usage =
     "           --velocity-bins 20 --stages 3 --fractions 0 --temperature 300 --quiet\n";
 
 const char* const oneLine = "usage: pulldist [options]; pulldist --help lists them";
+
+using Words = std::vector<std::string>;
 
 [[noreturn]] void refuse(const std::string& option, const std::string& value, const std::string& expected) {
     throw UsageError("the value \"" + value + "\" of " + option + " is not valid: expected " + expected);
@@ -83,14 +45,34 @@ double realValue(const std::string& option, const std::string& text) {
     return *v;
 }
 
-std::int32_t wholeValue(const std::string& option, const std::string& text) {
+// A whole number from `least` to `most`, the option's own range named when
+// it is not one.
+std::int32_t wholeValue(const std::string& option, const std::string& text, std::int32_t least, std::int32_t most,
+                        const std::string& what) {
     const std::optional<std::int32_t> v = parseWholeNumber(text);
-    if (!v) refuse(option, text, "a whole number from -2147483648 to 2147483647");
+    if (!v || *v < least || *v > most) {
+        refuse(option, text, "a whole number of " + what + " from " + std::to_string(least) + " to " +
+                                 std::to_string(most));
+    }
+    return *v;
+}
+
+// A count of the answers: at least 1, and a whole number.
+std::int32_t answerCount(const std::string& option, const std::string& text, const char* whatIsCounted) {
+    const std::optional<std::int32_t> v = parseWholeNumber(text);
+    if (!v) refuse(option, text, "a whole number from 1 to 2147483647");
+    const std::string problem = checkAtLeastOne(*v, whatIsCounted);
+    if (!problem.empty()) refuse(option, text, problem);
     return *v;
 }
 
 void require(const std::string& option, const std::string& value, const std::string& problem) {
     if (!problem.empty()) refuse(option, value, problem);
+}
+
+std::string fileName(const char* option, const std::string& word, const char* what) {
+    if (word.empty()) refuse(option, word, what);
+    return word;
 }
 
 std::vector<double> fractionList(const std::string& text) {
@@ -104,7 +86,179 @@ std::vector<double> fractionList(const std::string& text) {
     }
 }
 
+std::uint64_t seedValue(const std::string& text) {
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long seed = std::strtoull(text.c_str(), &end, 10);
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])) || *end != '\0' || errno == ERANGE) {
+        refuse("--seed", text, "a whole number from 0 to 18446744073709551615");
+    }
+    return static_cast<std::uint64_t>(seed);
+}
+
+// Every option of pulldist: what it takes, its rule, and what --help and the
+// man page say of it.
+const std::vector<Option<CommandLine>>& table() {
+    static const std::vector<Option<CommandLine>> options = {
+        {{"--input", "", "FILE...", wordList, "FR.txt",
+          "the step logs, read in order as one log; no traversal spans two of them (replicas, parts of a run)",
+          R"(The step logs (default
+.BR FR.txt ),
+read in order as one log: replicas, or the parts of a continued run; no
+traversal or pulling cycle spans two of them, and
+.B work_distributions/pmfByInput.txt
+gives the PMF of each. Each must be a regular file; a later pass reads only
+the bytes the first pass found, and a file replaced or shrunk during the run
+stops it.)"},
+         [](CommandLine& c, const Words& w) {
+             // Several uses add to the list; the default goes with the first.
+             if (!c.inputsGiven) c.inputs.clear();
+             c.inputsGiven = true;
+             for (const std::string& file : w) c.inputs.push_back(fileName("--input", file, "a file name"));
+         }},
+        {{"--output", "", "DIR", oneWord, ".",
+          "where velocity_distributions/ and work_distributions/ go; created if missing",
+          R"(Where the directories
+.B velocity_distributions
+and
+.B work_distributions
+and the lock file go (default the working directory); created if missing.)"},
+         [](CommandLine& c, const Words& w) { c.output = fileName("--output", w[0], "a directory name"); }},
+        {{"--range", "", "START END", twoWords, "",
+          "the reaction-coordinate range, Angstrom; END below START lays the bins out downwards",
+          R"(The range of the reaction coordinate in \(oA; END below START lays the bins out
+downwards.)"},
+         [](CommandLine& c, const Words& w) {
+             c.given.rangeStart = realValue("--range", w[0]);
+             c.given.rangeEnd = realValue("--range", w[1]);
+         }},
+        {{"--bins", "", "N", oneWord, "", "position bins along the range", "Position bins along the range."},
+         [](CommandLine& c, const Words& w) {
+             c.given.positionBins = answerCount("--bins", w[0], "position bin");
+             require("--bins", w[0], checkPositionBinMemory(*c.given.positionBins));
+         }},
+        {{"--time-step", "", "FS", oneWord, "",
+          "the time between two lines of the log, femtoseconds; it sets the velocities, so the friction (as dt) "
+          "and D (as 1/dt), not the works or the PMF",
+          R"(The time between two lines of the log, in femtoseconds. It scales the
+velocities, and so the friction (in proportion) and D (inversely); the works
+and the PMF do not depend on it.)"},
+         [](CommandLine& c, const Words& w) {
+             c.given.timeStepFs = realValue("--time-step", w[0]);
+             require("--time-step", w[0], checkTimeStep(*c.given.timeStepFs));
+         }},
+        {{"--work-bins", "", "N", oneWord, "50", "work-histogram bins per position bin",
+          "Work-histogram bins per position bin (asked; 50 when standard input has ended)."},
+         [](CommandLine& c, const Words& w) { c.given.workBins = answerCount("--work-bins", w[0], "work bin"); }},
+        {{"--velocity-bins", "", "N", oneWord, "20", "velocity-histogram bins per position bin",
+          R"(Velocity-histogram bins per position bin (asked; 20 when standard input has
+ended).)"},
+         [](CommandLine& c, const Words& w) {
+             c.given.velocityBins = answerCount("--velocity-bins", w[0], "velocity bin");
+         }},
+        {{"--stages", "", "N", oneWord, "3", "reading passes, from 3 to 1000",
+          "Reading passes, 3 to 1000 (asked; 3 when standard input has ended)."},
+         [](CommandLine& c, const Words& w) {
+             c.given.stages = wholeValue("--stages", w[0], fewestStages, mostStages, "stages");
+         }},
+        {{"--fractions", "", "F2,F3,...", oneWord, "0 each",
+          "the fraction of the peak count for each middle stage 2 to N-1: exactly N-2 values; 0 keeps every step "
+          "of a bin in its mean work",
+          R"(The fraction of the peak count for each middle stage 2 to N\-1: exactly N\-2
+values (asked; 0 for each when standard input has ended). Fraction 0 keeps
+every step of a bin in its mean work, as PMF_wMean needs.)"},
+         [](CommandLine& c, const Words& w) { c.given.fractions = fractionList(w[0]); }},
+        {{"--temperature", "", "K", oneWord, "",
+          "also write work_distributions/diffusionProfile.txt, D = kT / friction, Angstrom^2/ns, with its 95 % "
+          "interval, and end with a line on the friction and D over the range; and give the one-way PMF of "
+          "work_distributions/pmfOneWay.txt, which needs kT",
+          R"(Also write
+.BR work_distributions/diffusionProfile.txt :
+per bin the diffusion coefficient D = kT / friction in \(oA\(ha2/ns, its
+standard error, its 95 % interval kT/(\(*g \(+- 1.96 SE(\(*g)) and whether it is
+resolved; and end the run with one line on standard output (also under
+.BR \-\-quiet )
+on the friction and D over the range, in how many bins D is resolved and what
+more data or speed would resolve the rest; and give the one-way estimates of
+.BR work_distributions/pmfOneWay.txt ,
+which need kT.)"},
+         [](CommandLine& c, const Words& w) {
+             c.temperature = realValue("--temperature", w[0]);
+             if (!(*c.temperature > 0)) refuse("--temperature", w[0], "a temperature above 0 K");
+         }},
+        {{"--energy-unit", "", "UNIT", oneWord, "kcal/mol",
+          "the energy unit of the log's work, kcal/mol or kJ/mol, for kT",
+          "The energy unit of the log's work, kcal/mol or kJ/mol, for kT (default kcal/mol)."},
+         [](CommandLine& c, const Words& w) {
+             if (w[0] == "kcal/mol") {
+                 c.energyUnit = EnergyUnit::kcalPerMol;
+             } else if (w[0] == "kJ/mol") {
+                 c.energyUnit = EnergyUnit::kJPerMol;
+             } else {
+                 refuse("--energy-unit", w[0], "kcal/mol or kJ/mol");
+             }
+         }},
+        {{"--bootstrap", "", "N", oneWord, "none; one-way: 200",
+          "N resamples of whole units of the log for bootstrap errors: of clusters of pulling cycles, the 95 % "
+          "intervals of the PMF, W_d, friction and D in work_distributions/pmfBootstrap.txt; of whole sweeps, the "
+          "one-way errors",
+          R"(N resamples of whole clusters of pulling cycles, with replacement:
+percentile 95 % intervals and standard errors of the PMF, the dissipated work,
+the friction and D in
+.BR work_distributions/pmfBootstrap.txt ;
+and N Poisson resamples of whole sweeps for the one-way errors of
+.B work_distributions/pmfOneWay.txt
+(200 without it). Standard error names the seed used.)"},
+         [](CommandLine& c, const Words& w) {
+             c.bootstrap = wholeValue("--bootstrap", w[0], 1, 1000000, "resamples");
+         }},
+        {{"--seed", "", "S", oneWord, "",
+          "the seed of the resamples, a whole number from 0 to 2^64 - 1, for results that can be drawn again "
+          "(fresh with --bootstrap, said on standard error; else 0)",
+          R"(The seed of the resamples, 0 to 2^64 \- 1: the same seed gives the same
+files on any machine and any number of threads (default: a fresh seed with
+.BR \-\-bootstrap ;
+without it the one-way resamples use the seed 0, so that such a run writes the
+same files every time).)"},
+         [](CommandLine& c, const Words& w) { c.seed = seedValue(w[0]); }},
+        {{"--bootstrap-profiles", "", "", noWords, "",
+          "with --bootstrap, also every resampled PMF, in work_distributions/pmfBootstrapProfiles.txt",
+          R"(With
+.BR \-\-bootstrap ,
+also every resampled PMF, in
+.BR work_distributions/pmfBootstrapProfiles.txt .)"},
+         [](CommandLine& c, const Words&) { c.bootstrapProfiles = true; }},
+        {{"--skip-cycles", "", "N", oneWord, "0",
+          "leave the first N pulling cycles of every input out of every count (equilibration); a cycle begins at "
+          "the first line of an input and at each forward step after a reverse one",
+          R"(Leave the first N pulling cycles of every input out of every counting pass
+(equilibration). A cycle begins at the first line of an input and at every
+forward step that follows a reverse one. Stage 1 still reads every line.)"},
+         [](CommandLine& c, const Words& w) {
+             c.skipCycles = wholeValue("--skip-cycles", w[0], 0, 2147483647, "cycles");
+         }},
+        {{"--threads", "", "N", oneWord, "the cores available", "threads for reading the log; 1 reads it serially",
+          "Threads that read the log; 1 reads it serially (default: the cores available)."},
+         [](CommandLine& c, const Words& w) {
+             c.threads = static_cast<unsigned>(wholeValue("--threads", w[0], 1, 1024, "threads"));
+         }},
+        {{"--quiet", "-q", "", noWords, "", "no prompts, banner or progress on standard output",
+          R"(No prompts, banner or progress on standard output; errors and warnings still go
+to standard error.)"},
+         [](CommandLine& c, const Words&) { c.quiet = true; }},
+        {{"--help", "-h", "", noWords, "", "this text", "The options, and exit."},
+         [](CommandLine& c, const Words&) { c.help = true; }},
+        {{"--version", "", "", noWords, "", "the version", "The version, and exit."},
+         [](CommandLine& c, const Words&) { c.version = true; }},
+    };
+    return options;
+}
+
 }  // namespace
+
+const std::vector<Option<CommandLine>>& pulldistOptions() {
+    return table();
+}
 
 void checkGivenTogether(const GivenAnswers& g) {
     if (g.rangeStart && g.rangeEnd) {
@@ -130,8 +284,8 @@ void checkGivenTogether(const GivenAnswers& g) {
     }
 }
 
-const char* usageText() {
-    return usage;
+std::string usageText() {
+    return opening + renderOptionHelp(textsOf(table())) + examples;
 }
 
 const char* usageLine() {
@@ -140,108 +294,7 @@ const char* usageLine() {
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     CommandLine c;
-    GivenAnswers& g = c.given;
-    bool inputsGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) throw UsageError("the option " + option + " needs a value");
-            return argv[++i];
-        };
-        if (option == "--help" || option == "-h") {
-            c.help = true;
-        } else if (option == "--version") {
-            c.version = true;
-        } else if (option == "--quiet" || option == "-q") {
-            c.quiet = true;
-        } else if (option == "--input") {
-            // Every word up to the next option is a file; a file whose name
-            // starts with "--" is given as ./--name.
-            if (!inputsGiven) c.inputs.clear();
-            inputsGiven = true;
-            const std::string first = value();
-            if (first.empty()) refuse(option, first, "a file name");
-            c.inputs.push_back(first);
-            while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) {
-                const std::string more = argv[++i];
-                if (more.empty()) refuse(option, more, "a file name");
-                c.inputs.push_back(more);
-            }
-        } else if (option == "--output") {
-            c.output = value();
-            if (c.output.empty()) refuse(option, c.output, "a directory name");
-        } else if (option == "--range") {
-            const std::string start = value();
-            const std::string end = value();
-            g.rangeStart = realValue(option, start);
-            g.rangeEnd = realValue(option, end);
-        } else if (option == "--bins") {
-            const std::string text = value();
-            g.positionBins = wholeValue(option, text);
-            require(option, text, checkAtLeastOne(*g.positionBins, "position bin"));
-            require(option, text, checkPositionBinMemory(*g.positionBins));
-        } else if (option == "--time-step") {
-            const std::string text = value();
-            g.timeStepFs = realValue(option, text);
-            require(option, text, checkTimeStep(*g.timeStepFs));
-        } else if (option == "--work-bins") {
-            const std::string text = value();
-            g.workBins = wholeValue(option, text);
-            require(option, text, checkAtLeastOne(*g.workBins, "work bin"));
-        } else if (option == "--velocity-bins") {
-            const std::string text = value();
-            g.velocityBins = wholeValue(option, text);
-            require(option, text, checkAtLeastOne(*g.velocityBins, "velocity bin"));
-        } else if (option == "--stages") {
-            const std::string text = value();
-            g.stages = wholeValue(option, text);
-            if (*g.stages < fewestStages) refuse(option, text, "at least 3 stages");
-            require(option, text, checkMostStages(*g.stages));
-        } else if (option == "--fractions") {
-            g.fractions = fractionList(value());
-        } else if (option == "--temperature") {
-            const std::string text = value();
-            c.temperature = realValue(option, text);
-            if (!(*c.temperature > 0)) refuse(option, text, "a temperature above 0 K");
-        } else if (option == "--energy-unit") {
-            const std::string text = value();
-            if (text == "kcal/mol") {
-                c.energyUnit = EnergyUnit::kcalPerMol;
-            } else if (text == "kJ/mol") {
-                c.energyUnit = EnergyUnit::kJPerMol;
-            } else {
-                refuse(option, text, "kcal/mol or kJ/mol");
-            }
-        } else if (option == "--bootstrap") {
-            const std::string text = value();
-            const std::int32_t n = wholeValue(option, text);
-            if (n < 1 || n > 1000000) refuse(option, text, "a number of resamples from 1 to 1000000");
-            c.bootstrap = n;
-        } else if (option == "--seed") {
-            const std::string text = value();
-            char* end = nullptr;
-            errno = 0;
-            const unsigned long long seed = std::strtoull(text.c_str(), &end, 10);
-            if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])) || *end != '\0' || errno == ERANGE) {
-                refuse(option, text, "a whole number from 0 to 18446744073709551615");
-            }
-            c.seed = static_cast<std::uint64_t>(seed);
-        } else if (option == "--bootstrap-profiles") {
-            c.bootstrapProfiles = true;
-        } else if (option == "--skip-cycles") {
-            const std::string text = value();
-            const std::int32_t n = wholeValue(option, text);
-            if (n < 0) refuse(option, text, "a number of cycles from 0 to 2147483647");
-            c.skipCycles = n;
-        } else if (option == "--threads") {
-            const std::string text = value();
-            const std::int32_t n = wholeValue(option, text);
-            if (n < 1 || n > 1024) refuse(option, text, "a number of threads from 1 to 1024");
-            c.threads = static_cast<unsigned>(n);
-        } else {
-            throw UsageError("unknown option " + option);
-        }
-    }
+    parseOptions(table(), std::vector<std::string>(argv + 1, argv + argc), c);
     checkGivenTogether(c.given);
     if (c.bootstrapProfiles && c.bootstrap == 0) {
         throw UsageError("--bootstrap-profiles writes the PMFs of a bootstrap: it needs --bootstrap N");

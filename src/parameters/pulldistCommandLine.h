@@ -5,18 +5,13 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace pulldist {
+#include "common/optionTable.h"
+#include "common/usageError.h"
 
-// A bad option or value: the message names the option; the program shows the
-// usage line with it and ends with exit status 2.
-class UsageError : public std::runtime_error {
-public:
-    explicit UsageError(const std::string& message) : std::runtime_error(message) {}
-};
+namespace pulldist {
 
 // The answers the command line gave; the dialogue asks only for the others.
 struct GivenAnswers {
@@ -37,6 +32,7 @@ struct CommandLine {
     // The step logs, read in this order as one log in every pass (replicas or
     // the parts of a continued run); no traversal or cycle spans two.
     std::vector<std::string> inputs = {"FR.txt"};
+    bool inputsGiven = false;  // --input replaced the default
     std::string output = ".";
     bool quiet = false;
     unsigned threads = 0;  // 0: the cores available to the process
@@ -51,6 +47,10 @@ struct CommandLine {
     std::int64_t skipCycles = 0;
 };
 
+// Every option of pulldist, one row each: the parser, --help and the man
+// page's OPTIONS section are made from it.
+const std::vector<Option<CommandLine>>& pulldistOptions();
+
 // Reads the options; each value is checked as the answer it stands for is
 // (the rules that join two values, such as a range end unequal to its start,
 // wherever both are given). Throws UsageError.
@@ -62,7 +62,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv);
 void checkGivenTogether(const GivenAnswers& given);
 
 // The text of --help and the one-line usage shown with a UsageError.
-const char* usageText();
+std::string usageText();
 const char* usageLine();
 
 }  // namespace pulldist

@@ -35,8 +35,10 @@ std::string checkAtLeastOne(std::int32_t count, const char* whatIsCounted) {
 }
 
 std::string gigabytes(double bytes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3g GB", bytes / 1e9);
+    // Three significant digits, without an exponent up to a million GB.
+    const double gb = bytes / 1e9;
+    char text[48];
+    std::snprintf(text, sizeof text, gb >= 1000 && gb < 1e6 ? "%.0f GB" : "%.3g GB", gb);
     return text;
 }
 

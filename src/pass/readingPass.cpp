@@ -27,8 +27,6 @@
 #include <type_traits>
 
 #include "binning/binSetView.h"
-#include "binning/countedSteps.h"
-#include "binning/pullingCycles.h"
 #include "binning/rangeFinding.h"
 #include "binning/stepCounting.h"
 #include "common/userError.h"
@@ -114,7 +112,9 @@ std::int64_t applyRecords(const CountRecord* records, std::size_t n, PositionBin
 
 // What follows the counted lines in order: only counting passes have it.
 void showRecords(const std::vector<CountedStepObserver*>& observers, const CountRecord* records, std::size_t n) {
-    for (CountedStepObserver* o : observers) o->counted(records, n, lineTag::forward);
+    if (n == 0) return;
+    const CountedSteps steps{records, n, lineTag::forward};
+    for (CountedStepObserver* o : observers) o->counted(steps);
 }
 void showRecords(const std::vector<CountedStepObserver*>&, const RangeRecord*, std::size_t) {}
 
@@ -142,25 +142,27 @@ private:
     std::uint32_t tags_[batch];
 };
 
-// Whether a record's step was filed forward: only counting records say.
-inline bool filedForward(const CountRecord& r) {
-    return (r.tag & lineTag::forward) != 0;
+// Where the counted records of a batch begin: only counting passes leave
+// lines out.
+std::size_t firstCountedOf(CountedLineChoice* choice, const CountRecord* records, std::size_t n) {
+    return choice ? choice->firstCounted(CountedSteps{records, n, lineTag::forward}) : 0;
 }
-inline bool filedForward(const RangeRecord&) {
-    return false;
+std::size_t firstCountedOf(CountedLineChoice*, const RangeRecord*, std::size_t) {
+    return 0;
 }
 
 // File: records in the order of the lines, first their lines (the progress
 // line, the short lines and the steps that are not finite), then their steps.
-// In a counting pass the lines of the first `skipCycles` cycles of every
-// input are read and counted as lines, but their steps are not applied nor
-// shown to the observers, the same on any number of threads.
+// In a counting pass the lines that its choice of counted lines leaves out
+// (the first cycles of every input) are read and counted as lines, but their
+// steps are not applied nor shown to the observers, the same on any number
+// of threads.
 template <class Record>
 class StepFiler {
 public:
     StepFiler(PositionBin* const* bins, ProgressLine& progress, PassCounts& counts,
-              const std::vector<CountedStepObserver*>& observers, std::int64_t skipCycles)
-        : bins_(bins), progress_(progress), counts_(counts), observers_(observers), skipCycles_(skipCycles) {}
+              const std::vector<CountedStepObserver*>& observers, CountedLineChoice* countedLines)
+        : bins_(bins), progress_(progress), counts_(counts), observers_(observers), countedLines_(countedLines) {}
 
     // Records whose tags hold their lines' lengths.
     void file(const Record* records, std::size_t n) {
@@ -180,7 +182,7 @@ public:
             });
             counts_.lines += line - lineInFile_;
             lineInFile_ = line;
-            const std::size_t kept = firstKept(r, m);
+            const std::size_t kept = firstCountedOf(countedLines_, r, m);
             counts_.contained += applyRecords(r + kept, m - kept, bins_, traversal_);
             showRecords(observers_, r + kept, m - kept);
         }
@@ -191,19 +193,18 @@ public:
         ++counts_.lines;
         ++lineInFile_;
         noteFlags(record, lineInFile_);
-        if (firstKept(&record, 1) == 1) return;
+        if (firstCountedOf(countedLines_, &record, 1) == 1) return;
         counts_.contained += applyRecords(&record, 1, bins_, traversal_);
         showRecords(observers_, &record, 1);
     }
-    // No traversal spans two files, and every file skips its own first cycles.
+    // No traversal spans two files, and every file has its own lines left out.
     void startFile(std::size_t file) {
         endFile();
         closeTraversal(traversal_);
         file_ = file;
         lineInFile_ = 0;
         fileUnderWay_ = true;
-        cycles_.startFile();
-        skipping_ = skipCycles_ > 0;
+        if (countedLines_) countedLines_->startFile(file);
         for (CountedStepObserver* o : observers_) o->startFile(file);
     }
     void finish() {
@@ -212,23 +213,8 @@ public:
     }
 
 private:
-    // Where the records kept begin among the next m: 0 once the skipped
-    // cycles of this file are over, m while they last.
-    std::size_t firstKept(const Record* r, std::size_t m) {
-        if (!skipping_) return 0;
-        for (std::size_t k = 0; k < m; ++k) {
-            if (cycles_.next(filedForward(r[k])) && cycles_.cycles() > skipCycles_) {
-                skipping_ = false;
-                counts_.skippedLines += static_cast<std::int64_t>(k);
-                return k;
-            }
-        }
-        counts_.skippedLines += static_cast<std::int64_t>(m);
-        return m;
-    }
-    // A file that ended while its cycles were still skipped gave nothing.
     void endFile() {
-        if (fileUnderWay_ && skipping_) counts_.inputsLeftOut.push_back({file_, cycles_.cycles()});
+        if (fileUnderWay_ && countedLines_) countedLines_->endFile();
         fileUnderWay_ = false;
     }
 
@@ -250,9 +236,7 @@ private:
     OpenTraversal traversal_;
     std::size_t file_ = 0;
     std::int64_t lineInFile_ = 0;
-    const std::int64_t skipCycles_;
-    CycleCounter cycles_;
-    bool skipping_ = false;
+    CountedLineChoice* const countedLines_;
     bool fileUnderWay_ = false;
 };
 
@@ -343,8 +327,8 @@ PassCounts readingPass(BinSet& forward, BinSet& reverse, std::int32_t stage, boo
         forwardWhenZero};
     const StepPlanner<Record> planner(table.views, direction);
     // Stage 1 reads every line: the ranges must hold every step a later pass counts.
-    const std::int64_t skipCycles = std::is_same_v<Record, CountRecord> ? options.skipCycles : 0;
-    StepFiler<Record> filer(table.bins.data(), progress, counts, options.observers, skipCycles);
+    CountedLineChoice* const countedLines = std::is_same_v<Record, CountRecord> ? options.countedLines : nullptr;
+    StepFiler<Record> filer(table.bins.data(), progress, counts, options.observers, countedLines);
     // A record names a bin by a 32-bit place in the table of both sets.
     const bool tableFits = table.bins.size() <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
     if (!tableFits) throw UserError("too many position bins for one run: at most 2^31 - 1 in both sets together");

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "binning/countedSteps.h"
 #include "binning/positionBin.h"
+#include "pass/countedSteps.h"
 #include "reading/lineScanner.h"
 #include "reading/trajectoryFile.h"
 
@@ -47,15 +47,6 @@ struct PassCounts {
     double onEdgeSpeed = 0;
     std::int64_t outside = 0;
     std::vector<FileIdentity> files;  // what the pass read of each input
-    // Counting passes with cycles to skip: the lines left out, and the inputs
-    // that ended before their skipped cycles did (each with the cycles it
-    // held), none of whose lines was counted.
-    std::int64_t skippedLines = 0;
-    struct InputLeftOut {
-        std::size_t file;
-        std::int64_t cycles;
-    };
-    std::vector<InputLeftOut> inputsLeftOut;
 };
 
 // Where a pass reads and shows its progress; a run uses the defaults.
@@ -83,11 +74,10 @@ struct PassOptions {
     // Counting passes: what follows every counted line in order (the sums of
     // pulling cycles, the works of sweeps), told of each input's start.
     std::vector<CountedStepObserver*> observers;
-    // Counting passes: the first pulling cycles of every input that are left
-    // out (binning/pullingCycles.h): their lines are read and shown in the
-    // progress, but nothing of their steps is counted or shown to the
-    // observers. Stage 1 reads every line whatever this says.
-    std::int64_t skipCycles = 0;
+    // Counting passes: which lines of each input are counted (the first
+    // pulling cycles left out); every line is counted without it. Stage 1
+    // reads every line whatever this says.
+    CountedLineChoice* countedLines = nullptr;
 };
 
 // The number of threads a pass uses when asked for `threads`: 0 means the

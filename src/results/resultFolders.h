@@ -3,18 +3,10 @@
 
 #include <string>
 
+#include "report/resultPaths.h"
 #include "results/resultFile.h"
 
 namespace pulldist {
-
-constexpr const char* velocityDirectory = "velocity_distributions";
-constexpr const char* workDirectory = "work_distributions";
-
-// The path of a file of the work directory relative to the result root:
-// "work_distributions/NAME".
-inline std::string inWorkDirectory(const char* name) {
-    return std::string(workDirectory) + "/" + name;
-}
 
 // Both directories made ready for the run's files, the one place where that
 // happens: created if missing, locked while `results` lives, cleared of the

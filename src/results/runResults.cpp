@@ -2,28 +2,15 @@
 
 #include "common/threadGroup.h"
 #include "results/distributionFiles.h"
-#include "results/pmfBootstrapFile.h"
-#include "results/pmfErrorsFile.h"
-#include "results/pmfOfPartsFiles.h"
-#include "results/pmfOneWayFile.h"
 #include "results/pmfSummary.h"
+#include "results/tableFile.h"
 
 namespace pulldist {
 
-OptionalResults optionalResultsOf(const CycleStatistics& cycles, const ResultOptions& options) {
-    OptionalResults o;
-    o.diffusion = options.kT > 0;
-    o.bootstrap = cycles.bootstrap.resamples > 0;
-    o.bootstrapProfiles = o.bootstrap && options.bootstrapProfiles;
-    return o;
-}
-
-void writeRunResults(ResultSet& results, const BinSet& forward, const BinSet& reverse, const CycleStatistics& cycles,
-                     const OneWayResult& oneWay, const ResultOptions& options) {
-    const OptionalResults optional = optionalResultsOf(cycles, options);
-    // The distribution files, the summary, the errors, the PMF of each input,
-    // the convergence, the one-way file, and those asked for.
-    results.expect(2 * forward.bins.size() + 5 + optional.diffusion + optional.bootstrap + optional.bootstrapProfiles);
+void writeRunResults(ResultSet& results, const BinSet& forward, const BinSet& reverse,
+                     const std::vector<ResultTable>& tables) {
+    // The distribution files, the summary and the tables.
+    results.expect(2 * forward.bins.size() + 1 + tables.size());
     // Four writers, two to a directory: the number text of some overlaps the
     // file system work of the others. The calling thread writes the second
     // half of the work distributions and then the files of the whole run.
@@ -44,13 +31,7 @@ void writeRunResults(ResultSet& results, const BinSet& forward, const BinSet& re
         }
         writeWorkDistributions(results, forward, reverse, {1, halves});
         writePmfSummary(results, forward, reverse);
-        writePmfErrors(results, forward, reverse, cycles);
-        if (optional.diffusion) writeDiffusionProfile(results, forward, options.kT, cycles);
-        writePmfByInput(results, forward, cycles);
-        writePmfConvergence(results, forward, cycles);
-        writePmfOneWay(results, oneWay);
-        if (optional.bootstrap) writePmfBootstrap(results, forward, options.kT, cycles);
-        if (optional.bootstrapProfiles) writePmfBootstrapProfiles(results, forward, cycles);
+        for (const ResultTable& table : tables) writeTable(results, table);
     });
 }
 

@@ -38,7 +38,7 @@ std::string bins(std::size_t n) {
 
 // What the bins not resolved need: more traversals, or a faster pull with the
 // dissipation that it brings (linear response: W_d = γ v |width|).
-std::string whatWouldResolve(const RangeFriction& f, const ReportedRange& r) {
+std::string whatWouldResolve(const RangeFriction& f, const FrictionOverRange& r) {
     std::string text;
     const std::size_t resolvable = f.unresolvedWithError - f.nearZero;
     if (resolvable > 0 && std::isnan(f.moreData)) {
@@ -70,7 +70,7 @@ std::string whatWouldResolve(const RangeFriction& f, const ReportedRange& r) {
 }
 
 // Which errors the verdicts rest on.
-std::string errorsUsed(const ReportedRange& r) {
+std::string errorsUsed(const FrictionOverRange& r) {
     if (r.errorsOverCycles) {
         return "; errors clustered on " + std::to_string(r.clusters) + " clusters of whole pulling cycles";
     }
@@ -80,8 +80,10 @@ std::string errorsUsed(const ReportedRange& r) {
 
 }  // namespace
 
-std::string frictionReport(const RangeFriction& f, const ReportedRange& r) {
-    std::string line = "Friction over " + formatBound(r.start, 6) + " to " + formatBound(r.end, 6) + " Angstrom: ";
+std::string frictionReport(const FrictionOverRange& r) {
+    const RangeFriction& f = r.friction;
+    std::string line = "Friction over " + formatBound(r.rangeStart, 6) + " to " + formatBound(r.rangeEnd, 6) +
+                       " Angstrom: ";
     if (f.averaged == 0) {
         return line + "no bin has a friction with an error (each needs counted steps in both directions and at "
                       "least two traversals of each); D is resolved in none of the " +

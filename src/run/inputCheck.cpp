@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "common/userError.h"
+#include "reading/trajectoryFile.h"
 #include "results/resultFolders.h"
 #include "run/runLock.h"
 
@@ -71,6 +72,13 @@ void refuseInputThatTheRunWrites(const std::string& input, const std::string& re
             const std::string name = nameIn(path, in);
             if (!name.empty()) refuse(input, name + " of the result directory " + path);
         }
+    }
+}
+
+void checkInputs(const std::vector<std::string>& inputs, const std::string& resultRoot) {
+    for (const std::string& input : inputs) {
+        checkTrajectoryFile(input);
+        refuseInputThatTheRunWrites(input, resultRoot);
     }
 }
 

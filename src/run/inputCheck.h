@@ -4,8 +4,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace pulldist {
+
+// Every input before the first question: a readable, non-empty regular file
+// (reading/trajectoryFile.h) that is none of the files the run writes below
+// `resultRoot`. Fails with a UserError naming the input.
+void checkInputs(const std::vector<std::string>& inputs, const std::string& resultRoot);
 
 // Fails with a UserError naming `input` and the file it is when it is the
 // lock file below `resultRoot`, or any file of the result directories there

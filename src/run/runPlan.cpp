@@ -1,38 +1,30 @@
 #include "run/runPlan.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <memory>
 
 #include "common/console.h"
 #include "common/userError.h"
 #include "pass/readingPass.h"
 #include "results/binFileNames.h"
 #include "results/distributionFiles.h"
-#include "results/pmfBootstrapFile.h"
-#include "results/pmfErrorsFile.h"
-#include "results/pmfOneWayFile.h"
-#include "results/pmfSummary.h"
 #include "results/resultFile.h"
 #include "results/resultFolders.h"
 #include "results/runResults.h"
-#include "run/oneWayRun.h"
-#include "run/runWarnings.h"
-#include "statistics/clusterBootstrap.h"
-#include "statistics/cycleStatistics.h"
-#include "statistics/pmfErrors.h"
+#include "run/frictionReport.h"
+#include "run/memoryBudget.h"
+#include "run/passFindings.h"
+#include "statistics/estimators.h"
 #include "statistics/refinement.h"
+#include "statistics/skippedCycles.h"
 #include "statistics/sweepWorks.h"
 #include "statistics/workMoments.h"
 
 namespace pulldist {
 
 namespace {
-
-// The inputs as the messages name them: one by its name, several by their
-// number and the first and last.
-std::string inputsNamed(const std::vector<std::string>& paths) {
-    if (paths.size() == 1) return paths.front();
-    return std::to_string(paths.size()) + " files (" + paths.front() + " ... " + paths.back() + ")";
-}
 
 void writeStageOneHeader(std::FILE* out, const std::string& trajectory) {
     std::fputs("\n", out);
@@ -43,19 +35,6 @@ void writeStageOneHeader(std::FILE* out, const std::string& trajectory) {
     flushConsole(out);
 }
 
-// Every resampled value is kept for the percentiles: a bootstrap that cannot
-// fit is refused before the first pass.
-void checkBootstrapMemory(const RunParameters& parameters, const RunSettings& settings) {
-    if (settings.bootstrap <= 0) return;
-    const double needed = bootstrapMemoryFor(static_cast<std::size_t>(parameters.positionBins),
-                                             static_cast<std::size_t>(settings.bootstrap));
-    const auto available = memoryAvailable();
-    if (needed <= available.first) return;
-    throw UserError("--bootstrap " + std::to_string(settings.bootstrap) + " with " +
-                    std::to_string(parameters.positionBins) + " position bins keeps " + gigabytes(needed) +
-                    " of resampled values, more than " + available.second + " allows; ask for fewer resamples");
-}
-
 // Each step runs for forward and then for reverse before the next begins.
 template <class Step>
 void onBoth(BinSet& forward, BinSet& reverse, Step step) {
@@ -63,10 +42,50 @@ void onBoth(BinSet& forward, BinSet& reverse, Step step) {
     step(reverse);
 }
 
+void say(FindingSink& sink, const std::vector<Finding>& findings) {
+    for (const Finding& f : findings) sink.report(f);
+}
+
+EstimatorRequest estimatorRequestOf(const RunParameters& parameters, const RunSettings& settings) {
+    EstimatorRequest r;
+    r.bins = static_cast<std::size_t>(parameters.positionBins > 0 ? parameters.positionBins : 0);
+    r.inputs = settings.trajectoryPaths;
+    r.kT = settings.kT;
+    r.energyUnit = settings.energyUnit;
+    r.bootstrap = static_cast<std::size_t>(settings.bootstrap > 0 ? settings.bootstrap : 0);
+    r.seed = settings.seed;
+    r.seedGiven = settings.seedGiven;
+    r.bootstrapProfiles = settings.bootstrapProfiles;
+    r.threads = passThreads(settings.threads);
+    return r;
+}
+
+// After the files are in place: what an earlier run left that does not go
+// with them.
+void leftByEarlierRuns(const ResultSet& results, const BinSet& forward, const std::vector<OptionalFile>& optional,
+                       FindingSink& findings) {
+    const std::vector<std::string> names = binFileNames(forward);
+    for (const char* directory : {velocityDirectory, workDirectory}) {
+        const std::size_t others = countOtherBinFiles(results.pathOf(directory), names);
+        if (others > 0) findings.report(OtherBinFilesLeft{ResultPath{directory}, others});
+    }
+    // The files a run writes only when asked: one of an earlier run that
+    // this run did not write does not go with these results.
+    for (const OptionalFile& file : optional) {
+        if (file.written) continue;
+        const std::string relative = inWorkDirectory(file.file);
+        struct stat st;
+        if (::lstat(results.pathOf(relative).c_str(), &st) == 0) {
+            findings.report(EarlierResultLeft{ResultPath{relative}, file.option});
+        }
+    }
+}
+
 }  // namespace
 
-RunOutcome runStages(const RunParameters& parameters, const RunSettings& settings) {
-    checkBootstrapMemory(parameters, settings);
+RunOutcome runStages(const RunParameters& parameters, const RunSettings& settings, FindingSink& findings) {
+    const EstimatorRequest request = estimatorRequestOf(parameters, settings);
+    checkMemoryBudget(parameters, request);
     BinSet forward = makeBinSet(parameters.geometry());
     BinSet reverse = makeBinSet(parameters.geometry());
     ResultSet results(settings.resultRoot);
@@ -77,8 +96,6 @@ RunOutcome runStages(const RunParameters& parameters, const RunSettings& setting
     pass.progress = settings.console;
     pass.threads = settings.threads;
     pass.vectorReader = settings.vectorReader;
-    // Refused before any pass when --bootstrap asks for more than memory.
-    const OneWayResampling resampling = oneWayResampling(settings, parameters);
 
     // Stage 1: the ranges of every histogram, then their first layout.
     writeStageOneHeader(settings.console, trajectory);
@@ -89,70 +106,52 @@ RunOutcome runStages(const RunParameters& parameters, const RunSettings& setting
     if (first.contained == 0) {
         throw UserError(noStepInsideAnyBin(coordinatesCovered(pass), forward, trajectory));
     }
-    warnAboutStageOne(first, forward, settings.trajectoryPaths);
+    say(findings, stageOneFindings(first, forward, settings.trajectoryPaths));
     onBoth(forward, reverse, layOutHistograms);
     // Every counting pass leaves out the same first cycles of each input.
-    pass.skipCycles = settings.skipCycles;
+    std::unique_ptr<SkippedCycles> skipped;
+    const auto leaveOutCycles = [&] {
+        if (settings.skipCycles <= 0) return;
+        skipped = std::make_unique<SkippedCycles>(settings.skipCycles);
+        pass.countedLines = skipped.get();
+    };
+    leaveOutCycles();
 
     // The middle stages: count, then narrow every range around its peak and
     // lay the histograms out anew over it for the next pass.
     for (std::int32_t k = 2; k < parameters.stages; ++k) {
-        const PassCounts counted = countingPass(forward, reverse, k, pass);
-        if (k == 2) judgeSkippedCycles(counted, settings.skipCycles, settings.trajectoryPaths);
+        countingPass(forward, reverse, k, pass);
+        if (k == 2 && skipped) say(findings, skippedCycleFindings(*skipped, settings.skipCycles, pass.paths));
+        leaveOutCycles();
         onBoth(forward, reverse, findPeaks);
         const double fraction = parameters.fractionOfStage(k);
         onBoth(forward, reverse, [fraction](BinSet& set) { narrowRanges(set, fraction); });
         onBoth(forward, reverse, layOutAnew);
     }
 
-    // The last stage: count, and group the counted works by pulling cycle
-    // and by input, with the sweeps' works following every line; peaks and
-    // moments, the statistics of the cycles, then every result file.
-    CycleSums cycleSums(forward.bins.size(), settings.trajectoryPaths.size());
-    SweepWorks sweeps(forward, settings.kT, resampling.resamples, resampling.seed, passThreads(settings.threads) > 1);
-    pass.observers.push_back(&cycleSums);
-    pass.observers.push_back(&sweeps);
+    // The last stage: count, with every estimator following the counted
+    // lines; peaks and moments, then what the estimators finish into.
+    std::vector<std::unique_ptr<Estimator>> estimators;
+    for (const EstimatorEntry& e : lastPassEstimators()) {
+        estimators.push_back(e.make(request, forward));
+        pass.observers.push_back(estimators.back().get());
+    }
     countingPass(forward, reverse, parameters.stages, pass);
     onBoth(forward, reverse, findPeaks);
     onBoth(forward, reverse, computeWorkMoments);
-    const CycleStatistics cycles =
-        cycleStatisticsOf(cycleSums, forward, reverse, static_cast<std::size_t>(settings.bootstrap), settings.seed,
-                          passThreads(settings.threads));
-    const OneWayResult oneWay = sweeps.result();
-    warnAboutLastPass(forward, reverse, oneWay.onlyForward() || oneWay.onlyReverse());
-    warnAboutConvergence(cycles.convergence, forward);
-    const ResultOptions resultOptions{settings.kT, settings.bootstrapProfiles};
-    writeRunResults(results, forward, reverse, cycles, oneWay, resultOptions);
+    EstimatorResults finished;
+    for (const std::unique_ptr<Estimator>& e : estimators) e->finish(forward, reverse, finished);
+    const bool oneWayPulls = finished.oneWay && (finished.oneWay->onlyForward() || finished.oneWay->onlyReverse());
+    say(findings, lastPassFindings(forward, reverse, oneWayPulls));
+    say(findings, finished.judged);
+    writeRunResults(results, forward, reverse, finished.tables);
     results.commit();
-    if (settings.bootstrap > 0) noteBootstrap(cycles, settings.seed);
-    const bool seedSaid = settings.bootstrap > 0 && cycles.bootstrap.resamples > 0;
-    sayWhatOneWayRunSupports(oneWay, resampling, settings, seedSaid, trajectory,
-                             results.pathOf(inWorkDirectory(pmfSummaryFileName)),
-                             results.pathOf(inWorkDirectory(pmfOneWayFileName)));
+    say(findings, finished.afterFiles);
+    leftByEarlierRuns(results, forward, finished.optionalFiles, findings);
 
-    const std::vector<std::string> names = binFileNames(forward);
-    for (const char* directory : {velocityDirectory, workDirectory}) {
-        const std::string path = results.pathOf(directory);
-        warnAboutOtherBinFiles(countOtherBinFiles(path, names), path);
-    }
-    // The files a run writes only when asked: one of an earlier run that
-    // this run did not write does not go with these results.
-    const OptionalResults written = optionalResultsOf(cycles, resultOptions);
-    const struct {
-        const char* name;
-        bool written;
-        const char* option;
-    } optional[] = {
-        {diffusionFileName, written.diffusion, "--temperature"},
-        {pmfBootstrapFileName, written.bootstrap, "--bootstrap"},
-        {pmfBootstrapProfilesFileName, written.bootstrapProfiles, "--bootstrap-profiles"},
-    };
-    for (const auto& file : optional) {
-        const std::string path = results.pathOf(inWorkDirectory(file.name));
-        if (!file.written) warnAboutEarlierResult(path, file.option);
-    }
-    return RunOutcome{rangeFriction(quotedFrictionProfile(cycles)), cycles.quotable(),
-                      cycles.overCycles.clusters};
+    RunOutcome outcome;
+    if (finished.friction) outcome.frictionLine = frictionReport(*finished.friction);
+    return outcome;
 }
 
 }  // namespace pulldist

@@ -20,7 +20,7 @@ void CycleSums::startFile(std::size_t file) {
 }
 
 void CycleSums::mergePairs() {
-    // Cluster i becomes clusters 2i and 2i + 1, in that order.
+    // Clusters 2i and 2i + 1 become cluster i, the earlier added first.
     const std::size_t p = places();
     const std::size_t half = clusters_ / 2;
     for (std::size_t i = 0; i < half; ++i) {
@@ -50,10 +50,10 @@ void CycleSums::beginCycle() {
     cluster_ = cells_.data() + (clusters_ - 1) * places();
 }
 
-void CycleSums::counted(const CountRecord* records, std::size_t n, std::uint32_t forwardFlag) {
-    for (std::size_t k = 0; k < n; ++k) {
-        const CountRecord& r = records[k];
-        if (counter_.next((r.tag & forwardFlag) != 0)) beginCycle();
+void CycleSums::counted(const CountedSteps& steps) {
+    for (std::size_t k = 0; k < steps.size; ++k) {
+        const CountRecord& r = steps[k];
+        if (counter_.next(steps.forward(k))) beginCycle();
         // What entered the work histogram entered the mean: a step in a bin.
         if (r.workEntry < 0) continue;
         const std::size_t place = static_cast<std::size_t>(r.bin);

@@ -1,5 +1,5 @@
 // The counted scaled works of the last pass grouped by whole pulling cycles
-// (binning/pullingCycles.h) and by input file, for errors that hold when the
+// (statistics/pullingCycles.h) and by input file, for errors that hold when the
 // system remembers: the works of one cycle are correlated across its bins and
 // between its two directions, those of different cycles nearly independent.
 //
@@ -21,8 +21,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "binning/countedSteps.h"
-#include "binning/pullingCycles.h"
+#include "pass/countedSteps.h"
+#include "statistics/pullingCycles.h"
 
 namespace pulldist {
 
@@ -41,7 +41,7 @@ public:
     CycleSums(std::size_t bins, std::size_t inputs) : CycleSums(bins, inputs, clusterLimitFor(bins)) {}
 
     void startFile(std::size_t file) override;
-    void counted(const CountRecord* records, std::size_t n, std::uint32_t forwardFlag) override;
+    void counted(const CountedSteps& steps) override;
 
     std::size_t bins() const { return bins_; }
     std::size_t inputs() const { return inputs_; }

@@ -61,6 +61,17 @@ OneWayWorks::OneWayWorks(std::size_t edges, double kT, std::size_t resamples, bo
     if (ownThread) thread_ = std::make_unique<BackgroundTask>();
 }
 
+double OneWayWorks::resampleBytes(std::size_t edges, std::size_t resamples) {
+    const double e = static_cast<double>(edges);
+    return e * sizeof(EdgeWorkSums) + e * 4 * static_cast<double>(resamples) * sizeof(double) +
+           (resamples > 0 ? e * (2 * sizeof(double) + 1) : 0);
+}
+
+double OneWayWorks::batchBytes(std::size_t edges, std::size_t resamples) {
+    if (resamples == 0) return 0;
+    return 2.0 * batch * (static_cast<double>(edges) + static_cast<double>(resamples)) * sizeof(double);
+}
+
 void OneWayWorks::startSweep(const double* weights) {
     if (resamples_ == 0) return;
     if (batches_[filling_].sweeps == batch) handOverBatch();

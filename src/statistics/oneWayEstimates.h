@@ -69,6 +69,12 @@ public:
 
     std::size_t resamples() const { return resamples_; }
 
+    // The bytes the sums of one direction take for `edges` edges and
+    // `resamples` resamples: the resamples' four sums per edge, and the two
+    // batches of sweeps (their works at every edge and their weights).
+    static double resampleBytes(std::size_t edges, std::size_t resamples);
+    static double batchBytes(std::size_t edges, std::size_t resamples);
+
     // A sweep begins to give its works, with its Poisson weights, one per
     // resample (not read when there are none).
     void startSweep(const double* weights);

@@ -11,10 +11,6 @@
 
 namespace pulldist {
 
-// Boltzmann's constant in the energy units a log's work may have.
-constexpr double boltzmannKcalPerMolK = 0.0019872041;
-constexpr double boltzmannKJPerMolK = 0.0083144626;
-
 // What bin i adds to PMF_wMean, the estimate from the mean works: half the
 // difference of the forward and reverse means. Each file that shows the
 // estimate adds it after the bin's row, one bin at a time in index order, so

@@ -1,9 +1,6 @@
 #include "statistics/resampling.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -33,12 +30,6 @@ std::size_t Resampler::index(std::size_t n) {
 void Resampler::draw(std::size_t n, std::vector<std::size_t>& into) {
     into.resize(n);
     for (std::size_t k = 0; k < n; ++k) into[k] = index(n);
-}
-
-std::uint64_t freshSeed() {
-    const auto ticks = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    Resampler mix(ticks ^ (static_cast<std::uint64_t>(::getpid()) << 32));
-    return mix.next();
 }
 
 PercentileInterval percentileInterval(std::vector<double> values, double coverage) {

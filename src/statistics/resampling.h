@@ -26,10 +26,6 @@ private:
     std::uint64_t state_;
 };
 
-// A seed for a run that was given none, from the clock and the process: the
-// run says which it used, so that its resamples can be drawn again.
-std::uint64_t freshSeed();
-
 struct PercentileInterval {
     double low = 0, high = 0;
 };

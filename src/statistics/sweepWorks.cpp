@@ -29,8 +29,10 @@ void SweepWorks::startFile(std::size_t) {
     endSweep();
 }
 
-void SweepWorks::counted(const CountRecord* records, std::size_t n, std::uint32_t forwardFlag) {
+void SweepWorks::counted(const CountedSteps& steps) {
     if (edges_.empty()) return;
+    const CountRecord* const records = steps.records;
+    const std::size_t n = steps.size;
     std::size_t k = 0;
     while (k < n) {
         // Most lines go on with the sweep under way and pass no edge: their
@@ -55,7 +57,7 @@ void SweepWorks::counted(const CountRecord* records, std::size_t n, std::uint32_
         lastX2_ = lastX2;
         if (sweepSteps_) *sweepSteps_ += inBins;
         if (k == n) return;
-        line(records[k], (records[k].tag & forwardFlag) != 0);
+        line(records[k], steps.forward(k));
         followFast();
         ++k;
     }

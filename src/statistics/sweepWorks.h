@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "binning/countedSteps.h"
+#include "pass/countedSteps.h"
 #include "binning/positionBin.h"
 #include "statistics/oneWayEstimates.h"
 #include "statistics/resampling.h"
@@ -59,7 +59,7 @@ public:
     SweepWorks(const BinSet& forward, double kT, std::size_t resamples, std::uint64_t seed, bool ownThreads = false);
 
     void startFile(std::size_t file) override;
-    void counted(const CountRecord* records, std::size_t n, std::uint32_t forwardFlag) override;
+    void counted(const CountedSteps& steps) override;
 
     // The estimates of both directions once the pass is over.
     OneWayResult result();

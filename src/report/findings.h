@@ -1,0 +1,203 @@
+// What a run finds that a user should know before trusting its numbers, as
+// values: the input checks, the passes, the estimators and the plan return
+// findings instead of printing them, and one renderer (run/findingText.h)
+// turns each into the line users read. A finding names what it speaks of (an
+// input as it was given, a result file by its path below the result root, a
+// bin, an x) and carries its numbers; the renderer owns the words, the
+// plurals, the number text and the path rule, so that a test asserts kinds
+// and fields and every result file is named below --output.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace pulldist {
+
+// A result file by its path below the result root ("work_distributions/x.txt").
+struct ResultPath {
+    std::string relative;
+};
+
+// The inputs of a run as a warning names them: one by its name, several by
+// their number; and where a kind of line came first.
+struct InputsNamed {
+    std::vector<std::string> paths;
+};
+struct FirstLine {
+    std::int64_t line = 0;  // from 1, within its file
+    std::size_t file = 0;   // its place among the inputs
+};
+
+// A position bin as a warning names it: its bounds.
+struct BinBounds {
+    double start = 0, end = 0;
+};
+
+// After stage 1 -------------------------------------------------------------
+
+// Lines with text and no number, read as six zeros.
+struct TextLinesRead {
+    InputsNamed inputs;
+    std::int64_t count = 0;
+    FirstLine first;
+};
+// Lines with fewer than six numbers; the missing read as 0.
+struct ShortLinesRead {
+    InputsNamed inputs;
+    std::int64_t count = 0;
+    FirstLine first;
+};
+// Steps with a value that is infinite or not a number.
+struct StepsNotFinite {
+    InputsNamed inputs;
+    std::int64_t count = 0;
+    FirstLine first;
+};
+// Many steps start or end exactly on a bin edge; `shift` > 0 gives the
+// range moved by half a step that avoids it (NaN or 0: none to offer).
+struct StepsOnBinEdges {
+    InputsNamed inputs;
+    std::int64_t onEdge = 0, inRange = 0;
+    double shift = 0;
+    double rangeStart = 0, rangeEnd = 0;
+};
+// Most steps lie outside the range.
+struct MostStepsOutside {
+    InputsNamed inputs;
+    double rangeStart = 0, rangeEnd = 0, binSize = 0;
+    std::int64_t lines = 0, contained = 0, onEdge = 0, across = 0, outside = 0;
+};
+
+// After the first counting pass ----------------------------------------------
+
+// --skip-cycles leaves out whole inputs, each with the cycles it held.
+struct InputsLeftOutBySkip {
+    std::int64_t skipCycles = 0;
+    std::vector<std::string> inputs;
+    std::vector<std::int64_t> cycles;
+};
+
+// After the last pass -------------------------------------------------------
+
+// Bins without counted steps in both directions, the PMF unknown from the
+// first of them on. `side` per bin: 'F' forward only, 'R' reverse only, '0' none.
+struct BinsWithOneDirection {
+    std::vector<BinBounds> bins;
+    std::vector<char> side;
+    double firstStart = 0;
+};
+// Work histograms that lost more than 1 % of their steps on the upper end.
+struct WorkStepsLostAtTop {
+    std::vector<BinBounds> bins;
+    std::vector<bool> forward;
+    std::vector<std::int64_t> lost, all;
+};
+// The PMF of the first and the second half of the cycles differ.
+struct HalvesDiffer {
+    double limit = 0;
+    double firstX = 0;
+    double worst = 0, worstX = 0;
+    ResultPath convergenceFile;
+};
+// No bootstrap was formed: too few clusters with a counted step.
+struct NoBootstrap {
+    std::size_t clusters = 0;
+    ResultPath bootstrapFile;
+};
+// A bootstrap was formed: from what and with which seed.
+struct BootstrapDrawn {
+    std::size_t resamples = 0, clusters = 0;
+    std::int64_t cyclesPerCluster = 0;
+    std::uint64_t seed = 0;
+};
+
+// One-way pulls -----------------------------------------------------------------
+
+// Every step inside the range goes one way: the summary's PMF columns are
+// half a work, not a PMF; where the one-way PMF is, or why it is not.
+struct OneWayPulls {
+    enum class Estimates { inFile, needTemperature, noSweepFromFirstEdge };
+    InputsNamed inputs;
+    bool forward = true;
+    Estimates estimates = Estimates::inFile;
+    double firstEdge = 0;
+    ResultPath summaryFile, oneWayFile;
+};
+// Sweeps that start inside the range, left out.
+struct SweepsStartInside {
+    bool forward = true;
+    std::int64_t count = 0;
+    double firstEdge = 0;
+    ResultPath oneWayFile;
+};
+// The exponential average is unreliable from x on: too few effective pulls.
+struct ExponentialUnreliable {
+    bool forward = true;
+    double x = 0, effectivePulls = 0, fewest = 0;
+    std::int64_t sweeps = 0;
+    ResultPath oneWayFile;
+};
+// The cumulant estimate is unreliable from x on: works far from Gaussian.
+struct CumulantUnreliable {
+    bool forward = true;
+    double x = 0, skewness = 0, term = 0, error = 0;
+    ResultPath oneWayFile;
+};
+// The seed of the one-way resamples, where no other statement names it.
+struct OneWaySeed {
+    std::size_t resamples = 0;
+    std::uint64_t seed = 0;
+    ResultPath oneWayFile;
+};
+// Fewer one-way resamples than the default, to stay within the memory budget.
+struct OneWayResamplesReduced {
+    std::size_t resamples = 0, wanted = 0;
+    double budget = 0;  // bytes
+    ResultPath oneWayFile;
+};
+
+// After the files are in place ------------------------------------------------
+
+// A file that a run writes only with `option`, left by an earlier run.
+struct EarlierResultLeft {
+    ResultPath file;
+    std::string option;
+};
+// Bin_ files of an earlier run with other bins.
+struct OtherBinFilesLeft {
+    ResultPath directory;
+    std::size_t count = 0;
+};
+
+// The dialogue --------------------------------------------------------------------
+
+// An answer at a terminal that is refused and asked again.
+struct AnswerAskedAgain {
+    std::string problem;
+};
+
+using Finding =
+    std::variant<TextLinesRead, ShortLinesRead, StepsNotFinite, StepsOnBinEdges, MostStepsOutside,
+                 InputsLeftOutBySkip, BinsWithOneDirection, WorkStepsLostAtTop, HalvesDiffer, NoBootstrap,
+                 BootstrapDrawn, OneWayPulls, SweepsStartInside, ExponentialUnreliable, CumulantUnreliable,
+                 OneWaySeed, OneWayResamplesReduced, EarlierResultLeft, OtherBinFilesLeft, AnswerAskedAgain>;
+
+// Where findings go as they are made, in the order the run makes them.
+class FindingSink {
+public:
+    virtual ~FindingSink() = default;
+    virtual void report(const Finding& finding) = 0;
+};
+
+// Findings kept in order: for the parts of a run that are judged before
+// they are said, and for tests.
+class FindingList final : public FindingSink {
+public:
+    void report(const Finding& finding) override { findings.push_back(finding); }
+    std::vector<Finding> findings;
+};
+
+}  // namespace pulldist

@@ -1,0 +1,243 @@
+#include "run/findingText.h"
+
+#include <cmath>
+#include <cstdarg>
+
+#include "common/messageText.h"
+#include "parameters/runParameters.h"
+#include "results/numberText.h"
+#include "results/resultFile.h"
+
+namespace pulldist {
+
+namespace {
+
+std::string printed(const char* format, ...) {
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+std::string percentOf(std::int64_t part, std::int64_t whole) {
+    return printed("%.1f %%", 100.0 * static_cast<double>(part) / static_cast<double>(whole));
+}
+
+std::string x6(double x) {
+    return formatBound(x, 6);
+}
+
+std::string binName(const BinBounds& b) {
+    return x6(b.start) + " to " + x6(b.end);
+}
+
+// One input by its name, several by their number.
+std::string named(const InputsNamed& inputs) {
+    return inputs.paths.size() == 1 ? inputs.paths.front() : std::to_string(inputs.paths.size()) + " inputs";
+}
+
+// One input by its name, several by their number and the first and last.
+std::string spelledOut(const InputsNamed& inputs) {
+    const std::vector<std::string>& paths = inputs.paths;
+    if (paths.size() == 1) return paths.front();
+    return std::to_string(paths.size()) + " files (" + paths.front() + " ... " + paths.back() + ")";
+}
+
+std::string where(const InputsNamed& inputs, const FirstLine& first) {
+    std::string text = "the first is line " + std::to_string(first.line);
+    if (inputs.paths.size() > 1) text += " of " + inputs.paths[first.file];
+    return text;
+}
+
+const char* sideOf(bool forward) {
+    return forward ? "forward" : "reverse";
+}
+
+// The words of each finding; paths through `path`.
+struct Words {
+    const std::string& root;
+
+    std::string path(const ResultPath& p) const { return pathBelow(root, p.relative); }
+
+    std::string operator()(const TextLinesRead& f) const {
+        return "warning: " + named(f.inputs) + ": " + countOf(f.count, "line holds", "lines hold") +
+               " text and no number (" + where(f.inputs, f.first) +
+               ": a header or a comment?); each is read as a step of six zeros";
+    }
+    std::string operator()(const ShortLinesRead& f) const {
+        return "warning: " + named(f.inputs) + ": " + countOf(f.count, "line holds", "lines hold") +
+               " fewer than six numbers (" + where(f.inputs, f.first) + "); the missing numbers read as 0";
+    }
+    std::string operator()(const StepsNotFinite& f) const {
+        return "warning: " + named(f.inputs) + ": " + countOf(f.count, "step has", "steps have") +
+               " a position, work, velocity or scaled work that is infinite or not a number (" +
+               where(f.inputs, f.first) +
+               "); such a step widens no range and counts in no histogram where its value is not finite";
+    }
+    std::string operator()(const StepsOnBinEdges& f) const {
+        std::string advice = "a range whose edges lie between the log's positions avoids it";
+        if (std::isfinite(f.shift) && f.shift > 0) {
+            advice = "edges moved by half a step (" + x6(f.shift) + ") avoid it: --range " +
+                     formatBound(f.rangeStart + f.shift, 10) + " " + formatBound(f.rangeEnd + f.shift, 10);
+        }
+        return "warning: " + named(f.inputs) + ": " + percentOf(f.onEdge, f.inRange) + " of the steps in the range (" +
+               std::to_string(f.onEdge) + " of " + std::to_string(f.inRange) +
+               ") start or end exactly on a bin edge, so they lie in no bin and are lost to every distribution; "
+               "the log's positions lie on a grid that meets the edges, and " +
+               advice;
+    }
+    std::string operator()(const MostStepsOutside& f) const {
+        return "warning: " + named(f.inputs) + ": most steps lie outside the range " + x6(f.rangeStart) + " to " +
+               x6(f.rangeEnd) + " (bin size " + x6(f.binSize) + "): of " + std::to_string(f.lines) + " steps, " +
+               std::to_string(f.contained) + " lie inside a bin, " + std::to_string(f.onEdge) +
+               " touch a bin edge, " + std::to_string(f.across) + " cross one and " + std::to_string(f.outside) +
+               " start outside the range";
+    }
+    std::string operator()(const InputsLeftOutBySkip& f) const {
+        std::vector<std::string> left;
+        for (std::size_t i = 0; i < f.inputs.size(); ++i) {
+            left.push_back(f.inputs[i] + " (" + countOf(f.cycles[i], "cycle", "cycles") + ")");
+        }
+        const bool one = left.size() == 1;
+        return "warning: --skip-cycles " + std::to_string(f.skipCycles) + " leaves out the whole of " +
+               std::to_string(left.size()) + (one ? " input" : " inputs") + ", which " + (one ? "holds" : "hold") +
+               " no more cycles: " + listOf(left);
+    }
+    std::string operator()(const BinsWithOneDirection& f) const {
+        std::vector<std::string> bins;
+        for (std::size_t i = 0; i < f.bins.size(); ++i) {
+            const char* side = f.side[i] == 'F'   ? " (forward only)"
+                               : f.side[i] == 'R' ? " (reverse only)"
+                                                  : " (no counted step)";
+            bins.push_back(binName(f.bins[i]) + side);
+        }
+        return "warning: " + std::to_string(bins.size()) + " position " +
+               (bins.size() == 1 ? "bin has" : "bins have") + " no counted steps in both directions: " +
+               listOf(bins) +
+               "; the PMF cannot continue across such a bin, whose increment is unknown: pmfErrorsAndFriction.txt "
+               "gives the PMF up to x = " +
+               x6(f.firstStart) +
+               ", where the first of them starts, and NaN beyond, while the summary's PMF_wMean takes the empty "
+               "direction's mean work as 0 from there on; choose the range inside the sweep of the pulling "
+               "coordinate, where every bin is crossed both ways";
+    }
+    std::string operator()(const WorkStepsLostAtTop& f) const {
+        std::vector<std::string> lost;
+        for (std::size_t i = 0; i < f.bins.size(); ++i) {
+            lost.push_back("bin " + binName(f.bins[i]) + (f.forward[i] ? " work, forward: " : " work, reverse: ") +
+                           percentOf(f.lost[i], f.all[i]));
+        }
+        const bool one = lost.size() == 1;
+        return "warning: " + std::to_string(lost.size()) + " work " + (one ? "histogram" : "histograms") +
+               " lost more than 1 % of " + (one ? "its" : "their") +
+               " steps, which lie exactly on the upper end of the range, outside the half-open last entry, and so "
+               "are left out of the mean work: " +
+               listOf(lost);
+    }
+    std::string operator()(const HalvesDiffer& f) const {
+        return "warning: PMF_wMean from the first half of the pulling cycles and from the second half differ by "
+               "more than " +
+               printed("%g", f.limit) + " combined standard errors from x = " + x6(f.firstX) + " on (by " +
+               printed("%.2g", f.worst) + " at x = " + x6(f.worstX) + "; see " + path(f.convergenceFile) +
+               "): the system may not have been in equilibrium when the pull began, or drifted; --skip-cycles N "
+               "leaves out the first N cycles of every input";
+    }
+    std::string operator()(const NoBootstrap& f) const {
+        return "warning: no bootstrap: it resamples whole clusters of pulling cycles, and " +
+               countOf(static_cast<std::int64_t>(f.clusters), "cluster holds", "clusters hold") +
+               " a counted step; " + path(f.bootstrapFile) + " is not written";
+    }
+    std::string operator()(const BootstrapDrawn& f) const {
+        return "bootstrap: " + std::to_string(f.resamples) + " resamples of " + std::to_string(f.clusters) +
+               " clusters of " + countOf(f.cyclesPerCluster, "pulling cycle", "pulling cycles") +
+               ", drawn with the seed " + std::to_string(f.seed) + " (--seed " + std::to_string(f.seed) +
+               " draws them again)";
+    }
+    std::string operator()(const OneWayPulls& f) const {
+        const std::string oneWay = path(f.oneWayFile);
+        std::string estimates;
+        switch (f.estimates) {
+            case OneWayPulls::Estimates::noSweepFromFirstEdge:
+                estimates = std::string("; but no ") + sideOf(f.forward) +
+                            " sweep passes the first edge of the range, x = " + x6(f.firstEdge) + ", so " + oneWay +
+                            " holds no estimate: start the range where the pulls start";
+                break;
+            case OneWayPulls::Estimates::needTemperature:
+                estimates = "; --temperature gives the one-way PMF, in " + oneWay + " (its two estimates need kT)";
+                break;
+            case OneWayPulls::Estimates::inFile:
+                estimates = "; the PMF of one-way pulls is in " + oneWay;
+                break;
+        }
+        return "warning: " + spelledOut(f.inputs) + ": every step inside the range goes " +
+               (f.forward ? "forward" : "the reverse way") + " (one-way pulls): the PMF columns of " +
+               path(f.summaryFile) + " are then " + (f.forward ? "half the forward" : "minus half the reverse") +
+               " work, not a PMF" + estimates;
+    }
+    std::string operator()(const SweepsStartInside& f) const {
+        const bool one = f.count == 1;
+        return "note: " + path(f.oneWayFile) + ": " + std::to_string(f.count) + " " + sideOf(f.forward) +
+               (one ? " sweep starts" : " sweeps start") +
+               " inside the range (a log or file that begins in the middle of a pull?) and " + (one ? "is" : "are") +
+               " left out: each sweep's work is taken from the first edge of the range, x = " + x6(f.firstEdge);
+    }
+    std::string operator()(const ExponentialUnreliable& f) const {
+        return "warning: " + path(f.oneWayFile) + ": the exponential average of the " + sideOf(f.forward) +
+               " sweeps is unreliable from x = " + x6(f.x) + " on: its effective number of pulls falls to " +
+               formatBound(f.effectivePulls, 3) + " there (below " + printed("%g", f.fewest) + "), of " +
+               std::to_string(f.sweeps) +
+               " sweeps, too few for the spread of their works, so that the few smallest works decide it and it "
+               "lies too high; pull more times, or more slowly";
+    }
+    std::string operator()(const CumulantUnreliable& f) const {
+        return "warning: " + path(f.oneWayFile) + ": the cumulant estimate of the " + sideOf(f.forward) +
+               " sweeps is unreliable from x = " + x6(f.x) +
+               " on: the distribution of their works is far from Gaussian there (skewness " +
+               formatBound(f.skewness, 3) + "; the third-order term skewness SD^3 / 6kT^2 that the estimate leaves out is " +
+               formatBound(f.term, 3) + ", against an error of " + formatBound(f.error, 3) +
+               "), and the cumulant estimate holds only for Gaussian works; pull more slowly";
+    }
+    std::string operator()(const OneWaySeed& f) const {
+        return "note: " + path(f.oneWayFile) + ": the errors come from " + std::to_string(f.resamples) +
+               " resamples of whole sweeps drawn with seed " + std::to_string(f.seed) + " (--seed " +
+               std::to_string(f.seed) + " draws them again)";
+    }
+    std::string operator()(const OneWayResamplesReduced& f) const {
+        return "note: " + path(f.oneWayFile) + ": the errors come from " + std::to_string(f.resamples) +
+               " resamples of whole sweeps instead of " + std::to_string(f.wanted) + ", which would hold more than " +
+               gigabytes(f.budget) + " for these bins" +
+               (f.resamples == 0 ? " (with none, every error is NaN)" : "") + "; --bootstrap N asks for N";
+    }
+    std::string operator()(const EarlierResultLeft& f) const {
+        return "warning: " + path(f.file) + " is from an earlier run: this run wrote none (it writes one with " +
+               f.option + "); it is left as it is and does not go with these results";
+    }
+    std::string operator()(const OtherBinFilesLeft& f) const {
+        return "warning: " + path(f.directory) + " holds " +
+               countOf(static_cast<std::int64_t>(f.count), "Bin_ file", "Bin_ files") +
+               " that this run did not write (from a run with other bins?); they are left as they are, do not mix "
+               "them with this run's";
+    }
+    std::string operator()(const AnswerAskedAgain& f) const { return f.problem + "; please answer again"; }
+};
+
+}  // namespace
+
+FindingText::FindingText(std::FILE* out, std::string resultRoot, bool afterOpenLine)
+    : out_(out), resultRoot_(std::move(resultRoot)), afterOpenLine_(afterOpenLine) {}
+
+std::string FindingText::lineOf(const Finding& finding) const {
+    return "pulldist: " + std::visit(Words{resultRoot_}, finding);
+}
+
+void FindingText::report(const Finding& finding) {
+    // An answer asked again stands between prompts, never after the open
+    // progress line.
+    const bool lineStart = afterOpenLine_ && !std::holds_alternative<AnswerAskedAgain>(finding);
+    std::fprintf(out_, "%s%s\n", lineStart ? "\n" : "", lineOf(finding).c_str());
+    std::fflush(out_);
+}
+
+}  // namespace pulldist

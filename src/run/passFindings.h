@@ -1,0 +1,43 @@
+// What the run finds in the trajectory and in its bins as the passes go by,
+// as findings (report/findings.h) for the renderer: none of them changes a
+// result.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "binning/positionBin.h"
+#include "pass/readingPass.h"
+#include "report/findings.h"
+#include "statistics/skippedCycles.h"
+
+namespace pulldist {
+
+// After stage 1: text lines, lines with fewer than six numbers, steps that
+// are not finite, many steps on bin edges (with the shifted range that
+// avoids them), most steps outside the range.
+std::vector<Finding> stageOneFindings(const PassCounts& counts, const BinSet& forward,
+                                      const std::vector<std::string>& paths);
+
+// Why a run stops after stage 1 when no step lay wholly inside any bin: the
+// range, and the coordinates that the log's steps do cover.
+std::string noStepInsideAnyBin(const CoordinateSpan& covered, const BinSet& forward, const std::string& trajectory);
+
+// After the first counting pass with cycles to skip: a UserError when the
+// inputs end before their skipped cycles do, so that nothing would be
+// counted; else the inputs left out whole (none when there are none).
+std::vector<Finding> skippedCycleFindings(const SkippedCycles& skipped, std::int64_t skipCycles,
+                                          const std::vector<std::string>& paths);
+
+// After the last pass: bins without counted steps in both directions, across
+// which the PMF cannot continue (not for a log of one-way pulls, whose every
+// bin is such, and which the one-way estimator speaks of); work histograms
+// that lost more than 1 % of their steps on the upper end of their range.
+std::vector<Finding> lastPassFindings(const BinSet& forward, const BinSet& reverse, bool oneWayPulls);
+
+// The inputs as the messages name them: one by its name, several by their
+// number and the first and last.
+std::string inputsNamed(const std::vector<std::string>& paths);
+
+}  // namespace pulldist

@@ -1,0 +1,90 @@
+// An estimator of the last pass, as a module: it declares the memory it will
+// take for a run request, observes the counted steps of the last pass in
+// line order, and finishes into result tables and findings. The run builds
+// the list of them (statistics/estimators.h), checks one memory budget
+// before stage 1, lets each follow the last pass and collects what they
+// finish into. Adding an estimator is one module, its test and one line in
+// the list.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "binning/positionBin.h"
+#include "pass/countedSteps.h"
+#include "report/findings.h"
+#include "report/resultTable.h"
+#include "statistics/frictionVerdict.h"
+
+namespace pulldist {
+
+struct CycleStatistics;
+struct OneWayResult;
+
+// What the estimators read of the run request.
+struct EstimatorRequest {
+    std::size_t bins = 0;             // position bins in each set
+    std::vector<std::string> inputs;  // the input files as given, read as one log
+    double kT = 0;           // in the energy unit of the log's work; 0 without a temperature
+    const char* energyUnit = "kcal/mol";
+    std::size_t bootstrap = 0;  // --bootstrap N; 0 when not asked for
+    std::uint64_t seed = 0;
+    bool seedGiven = false;
+    bool bootstrapProfiles = false;
+    unsigned threads = 1;  // of the passes, as they run
+};
+
+// A share of the memory of a run, as the refusal of a run that cannot fit
+// names it.
+struct MemoryShare {
+    std::string what;
+    double bytes = 0;
+};
+
+// A file that a run writes only when asked, for the word on an earlier run's
+// file of that name that this run did not replace.
+struct OptionalFile {
+    std::string file;  // in work_distributions/
+    std::string option;
+    bool written = false;
+};
+
+// The friction and D over the range, for the line that ends a run given a
+// temperature, with the error it quotes: clustered on whole cycles when
+// there were enough clusters.
+struct FrictionOverRange {
+    RangeFriction friction;
+    double rangeStart = 0, rangeEnd = 0, binWidth = 0;
+    double kT = 0;
+    const char* energyUnit = "kcal/mol";
+    bool errorsOverCycles = false;
+    std::size_t clusters = 0;
+};
+
+// What the estimators finish into, in the order they finish; a later
+// estimator reads what an earlier one published.
+struct EstimatorResults {
+    std::vector<ResultTable> tables;        // written in this order, after the distribution files and the summary
+    std::vector<Finding> judged;            // said before the files are written
+    std::vector<Finding> afterFiles;        // said once the files are in place
+    std::vector<OptionalFile> optionalFiles;
+    std::optional<FrictionOverRange> friction;
+    const CycleStatistics* cycles = nullptr;
+    const OneWayResult* oneWay = nullptr;
+};
+
+class Estimator : public CountedStepObserver {
+public:
+    // The estimators that observe no step keep these.
+    void startFile(std::size_t) override {}
+    void counted(const CountedSteps&) override {}
+    // After the last pass, its peaks and moments: tables, findings and what
+    // later estimators read, into `results`. It stays alive while they are
+    // written, so tables may read it.
+    virtual void finish(const BinSet& forward, const BinSet& reverse, EstimatorResults& results) = 0;
+};
+
+}  // namespace pulldist

@@ -1,0 +1,32 @@
+#include "statistics/estimators.h"
+
+#include "statistics/cycleEstimator.h"
+#include "statistics/frictionEstimator.h"
+#include "statistics/oneWayEstimator.h"
+
+namespace pulldist {
+
+namespace {
+
+template <class Module>
+std::unique_ptr<Estimator> made(const EstimatorRequest& request, const BinSet&) {
+    return std::make_unique<Module>(request);
+}
+
+template <class Module>
+std::unique_ptr<Estimator> madeOver(const EstimatorRequest& request, const BinSet& forward) {
+    return std::make_unique<Module>(request, forward);
+}
+
+}  // namespace
+
+const std::vector<EstimatorEntry>& lastPassEstimators() {
+    static const std::vector<EstimatorEntry> list = {
+        {CycleEstimator::memory, made<CycleEstimator>},
+        {FrictionEstimator::memory, made<FrictionEstimator>},
+        {OneWayEstimator::memory, madeOver<OneWayEstimator>},
+    };
+    return list;
+}
+
+}  // namespace pulldist

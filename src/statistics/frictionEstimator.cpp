@@ -1,0 +1,65 @@
+#include "statistics/frictionEstimator.h"
+
+#include <cmath>
+
+#include "report/tableUnits.h"
+#include "statistics/cycleStatistics.h"
+#include "statistics/frictionVerdict.h"
+
+namespace pulldist {
+
+std::vector<MemoryShare> FrictionEstimator::memory(const EstimatorRequest& request) {
+    return {{"the friction profile", static_cast<double>(request.bins) * sizeof(BinFriction)}};
+}
+
+void FrictionEstimator::finish(const BinSet& forward, const BinSet& reverse, EstimatorResults& results) {
+    if (results.cycles) {
+        quoted_ = quotedFrictionProfile(*results.cycles);
+        overCycles_ = results.cycles->quotable();
+    } else {
+        quoted_ = frictionProfile(forward, reverse);
+    }
+    const bool temperature = request_.kT > 0;
+    results.optionalFiles.push_back({diffusionFileName, "--temperature", temperature});
+    if (!temperature) return;
+    results.tables.push_back(diffusionTable(forward, quoted_, request_.kT, overCycles_, request_.energyUnit));
+    FrictionOverRange f;
+    f.friction = rangeFriction(quoted_);
+    if (!forward.bins.empty()) {
+        f.rangeStart = forward.bins.front().start;
+        f.rangeEnd = forward.bins.back().end;
+        f.binWidth = std::fabs(forward.bins.front().width);
+    }
+    f.kT = request_.kT;
+    f.energyUnit = request_.energyUnit;
+    f.errorsOverCycles = overCycles_;
+    f.clusters = results.cycles ? results.cycles->overCycles.clusters : 0;
+    results.friction = f;
+}
+
+ResultTable diffusionTable(const BinSet& forward, const std::vector<BinFriction>& quoted, double kT, bool overCycles,
+                           const char* energyUnit) {
+    const Units u(energyUnit);
+    ResultTable t;
+    t.file = diffusionFileName;
+    t.columns = {{"x_i", u.length},      {"kT", u.energy},        {"diffusion", u.diffusion},
+                 {"SE_diffusion", u.diffusion}, {"D_low", u.diffusion}, {"D_high", u.diffusion},
+                 {"resolved", u.count},  {"x_end", u.length},     {"errorOverCycles", u.count}};
+    t.rows = forward.bins.size();
+    t.makeRow = [&forward, &quoted, kT, overCycles](std::size_t i, TableRow& row) {
+        const BinFriction& b = quoted[i];
+        const DiffusionInterval d = diffusionInterval(kT, b.friction, b.seFriction);
+        row.real(forward.bins[i].start)
+            .real(kT)
+            .real(d.diffusion)
+            .real(diffusionStandardError(kT, b.friction, b.seFriction))
+            .real(d.low)
+            .real(d.high)
+            .flag(d.resolved)
+            .real(forward.bins[i].end)
+            .flag(overCycles);
+    };
+    return t;
+}
+
+}  // namespace pulldist

@@ -1,0 +1,163 @@
+#include "statistics/oneWayEstimator.h"
+
+#include <cmath>
+
+#include "report/resultPaths.h"
+#include "report/tableUnits.h"
+#include "statistics/cycleStatistics.h"
+
+namespace pulldist {
+
+namespace {
+
+struct Side {
+    const OneWayDirection& counts;
+    bool forward;
+};
+
+// The first edge past the direction's own first edge, in the order its
+// sweeps pass them, where `fails` holds for a row with sweeps; or nullptr.
+template <class Test>
+const OneWayEstimate* firstFailing(const Side& side, Test fails) {
+    const std::vector<OneWayEstimate>& rows = side.counts.rows;
+    const std::size_t n = rows.size();
+    for (std::size_t k = 1; k < n; ++k) {
+        const OneWayEstimate& row = rows[side.forward ? k : n - 1 - k];
+        if (row.sweeps > 0 && fails(row)) return &row;
+    }
+    return nullptr;
+}
+
+void whereUnreliable(const Side& side, double kT, const ResultPath& file, std::vector<Finding>& findings) {
+    if (const OneWayEstimate* row =
+            firstFailing(side, [](const OneWayEstimate& r) { return r.effectivePulls < fewestEffectivePulls; })) {
+        findings.push_back(
+            ExponentialUnreliable{side.forward, row->x, row->effectivePulls, fewestEffectivePulls, row->sweeps, file});
+    }
+    // The skewness of n Gaussian works scatters by about sqrt(6/n): beyond
+    // twice that it is the works' own, not the noise of a few. The cumulant
+    // estimate leaves out the third cumulant's term, skewness SD^3 / 6kT^2,
+    // which matters once it is larger than the estimate's error bar, even
+    // where the skewness is below 1 (works that spread over several kT).
+    const auto skewed = [kT](const OneWayEstimate& r) {
+        const double g = std::fabs(r.skewness);
+        if (!(g > 2 * std::sqrt(6 / static_cast<double>(r.sweeps)))) return false;
+        return g > mostSkewness || g * (r.sdWork * r.sdWork * r.sdWork) / (6 * kT * kT) > 2 * r.sePmfCumulant;
+    };
+    if (const OneWayEstimate* row = firstFailing(side, skewed)) {
+        const double term = row->skewness * (row->sdWork * row->sdWork * row->sdWork) / (6 * kT * kT);
+        findings.push_back(CumulantUnreliable{side.forward, row->x, row->skewness, term, row->sePmfCumulant, file});
+    }
+}
+
+void whatOneWayDataSupport(const Side& side, const EstimatorRequest& request, std::vector<Finding>& findings) {
+    const ResultPath oneWayFile{inWorkDirectory(pmfOneWayFileName)};
+    const double firstEdge =
+        side.counts.rows.empty() ? 0 : (side.forward ? side.counts.rows.front() : side.counts.rows.back()).x;
+    OneWayPulls pulls;
+    pulls.inputs = InputsNamed{request.inputs};
+    pulls.forward = side.forward;
+    pulls.estimates = side.counts.sweeps == 0 ? OneWayPulls::Estimates::noSweepFromFirstEdge
+                      : !(request.kT > 0)     ? OneWayPulls::Estimates::needTemperature
+                                              : OneWayPulls::Estimates::inFile;
+    pulls.firstEdge = firstEdge;
+    pulls.summaryFile = ResultPath{inWorkDirectory("workPeaksAndAverages.txt")};
+    pulls.oneWayFile = oneWayFile;
+    findings.push_back(pulls);
+    if (side.counts.startedInside > 0) {
+        findings.push_back(SweepsStartInside{side.forward, side.counts.startedInside, firstEdge, oneWayFile});
+    }
+    if (side.counts.sweeps > 0 && request.kT > 0) whereUnreliable(side, request.kT, oneWayFile, findings);
+}
+
+}  // namespace
+
+OneWayResampling oneWayResampling(const EstimatorRequest& request) {
+    OneWayResampling r;
+    if (!(request.kT > 0)) return r;
+    r.seed = request.bootstrap > 0 || request.seedGiven ? request.seed : oneWaySeed;
+    if (request.bootstrap > 0) {
+        // Whether they fit is the run's memory budget's to judge.
+        r.resamples = request.bootstrap;
+        return r;
+    }
+    const double perResample = (static_cast<double>(request.bins) + 1) * oneWayBytesPerResampleAndEdge;
+    const double fitting = std::floor(oneWayResampleBudget / perResample);
+    r.resamples = fitting >= defaultOneWayResamples ? defaultOneWayResamples : static_cast<std::size_t>(fitting);
+    r.reduced = r.resamples < static_cast<std::size_t>(defaultOneWayResamples);
+    if (r.resamples < 2) r.resamples = 0;
+    return r;
+}
+
+std::vector<MemoryShare> OneWayEstimator::memory(const EstimatorRequest& request) {
+    const OneWayResampling r = oneWayResampling(request);
+    const std::size_t edges = request.bins + 1;
+    return {{"the resamples of the one-way estimates (" + std::to_string(r.resamples) + " each way)",
+             2 * OneWayWorks::resampleBytes(edges, r.resamples) + static_cast<double>(r.resamples) * sizeof(double)},
+            {"the batches of sweeps that the one-way resamples take in",
+             2 * OneWayWorks::batchBytes(edges, r.resamples)}};
+}
+
+OneWayEstimator::OneWayEstimator(const EstimatorRequest& request, const BinSet& forward)
+    : request_(request),
+      resampling_(oneWayResampling(request)),
+      sweeps_(forward, request.kT, resampling_.resamples, resampling_.seed, request.threads > 1) {}
+
+void OneWayEstimator::finish(const BinSet&, const BinSet&, EstimatorResults& results) {
+    result_ = sweeps_.result();
+    results.oneWay = &result_;
+    results.tables.push_back(pmfOneWayTable(result_, request_.energyUnit));
+    const bool seedSaid = results.cycles && request_.bootstrap > 0 && results.cycles->bootstrap.resamples > 0;
+    for (Finding& f : oneWayFindings(result_, resampling_, request_, seedSaid)) results.afterFiles.push_back(f);
+}
+
+std::vector<Finding> oneWayFindings(const OneWayResult& oneWay, const OneWayResampling& resampling,
+                                    const EstimatorRequest& request, bool seedSaid) {
+    std::vector<Finding> findings;
+    if (oneWay.onlyForward()) whatOneWayDataSupport(Side{oneWay.forward, true}, request, findings);
+    if (oneWay.onlyReverse()) whatOneWayDataSupport(Side{oneWay.reverse, false}, request, findings);
+
+    const bool estimates = (oneWay.forward.sweeps > 0 || oneWay.reverse.sweeps > 0) && request.kT > 0;
+    if (!estimates) return findings;
+    const ResultPath oneWayFile{inWorkDirectory(pmfOneWayFileName)};
+    if (request.bootstrap > 0 && !request.seedGiven && !seedSaid) {
+        findings.push_back(OneWaySeed{resampling.resamples, resampling.seed, oneWayFile});
+    }
+    if (resampling.reduced) {
+        findings.push_back(OneWayResamplesReduced{resampling.resamples,
+                                                  static_cast<std::size_t>(defaultOneWayResamples),
+                                                  oneWayResampleBudget, oneWayFile});
+    }
+    return findings;
+}
+
+ResultTable pmfOneWayTable(const OneWayResult& oneWay, const char* energyUnit) {
+    const Units u(energyUnit);
+    ResultTable t;
+    t.file = pmfOneWayFileName;
+    t.columns = {{"x_i", u.length},          {"direction", "forward or reverse"},
+                 {"sweeps", u.count},        {"meanWork", u.energy},
+                 {"SD_work", u.energy},      {"PMF_cumulant", u.energy},
+                 {"SE_PMF_cumulant", u.energy}, {"PMF_exponential", u.energy},
+                 {"SE_PMF_exponential", u.energy}, {"effectivePulls", u.count}};
+    const std::size_t forwardRows = oneWay.forward.sweeps > 0 ? oneWay.forward.rows.size() : 0;
+    const std::size_t reverseRows = oneWay.reverse.sweeps > 0 ? oneWay.reverse.rows.size() : 0;
+    t.rows = forwardRows + reverseRows;
+    t.makeRow = [&oneWay, forwardRows](std::size_t i, TableRow& row) {
+        const bool forward = i < forwardRows;
+        const OneWayEstimate& e = forward ? oneWay.forward.rows[i] : oneWay.reverse.rows[i - forwardRows];
+        row.real(e.x)
+            .word(forward ? "forward" : "reverse")
+            .count(e.sweeps)
+            .real(e.meanWork)
+            .real(e.sdWork)
+            .real(e.pmfCumulant)
+            .real(e.sePmfCumulant)
+            .real(e.pmfExponential)
+            .real(e.sePmfExponential)
+            .real(e.effectivePulls);
+    };
+    return t;
+}
+
+}  // namespace pulldist

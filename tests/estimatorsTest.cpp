@@ -1,0 +1,94 @@
+#include "statistics/estimators.h"
+
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "binSets.h"
+#include "common/userError.h"
+#include "errorMessage.h"
+#include "run/memoryBudget.h"
+
+namespace {
+
+using namespace pulldist;
+
+double heapInUse() {
+    const struct mallinfo2 m = ::mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd);
+}
+
+double sharesOf(const EstimatorRequest& request) {
+    double bytes = 0;
+    for (const EstimatorEntry& e : lastPassEstimators()) {
+        for (const MemoryShare& s : e.memory(request)) bytes += s.bytes;
+    }
+    return bytes;
+}
+
+// What the estimators declare covers what they hold once made for the last
+// pass, for requests where each kind of memory dominates in turn: the
+// clusters of many bins, the resamples of many edges, and the batches of
+// sweeps of few edges and many resamples (which a budget once left out).
+TEST(Estimators, TheMemoryTheyDeclareCoversWhatTheyTake) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps its own heap";
+#else
+    struct Case {
+        std::size_t bins;
+        double kT;
+        std::size_t bootstrap;
+    };
+    const Case cases[] = {{20000, 0, 0}, {5000, 0.6, 0}, {1, 0.6, 100000}, {2, 0.6, 20000}};
+    for (const Case& c : cases) {
+        EstimatorRequest request;
+        request.bins = c.bins;
+        request.inputs = {"a", "b"};
+        request.kT = c.kT;
+        request.bootstrap = c.bootstrap;
+        const BinSet forward = testing_support::makeSet(0, 1, static_cast<std::int32_t>(c.bins), 1, 1, 0.5);
+        const double before = heapInUse();
+        std::vector<std::unique_ptr<Estimator>> made;
+        for (const EstimatorEntry& e : lastPassEstimators()) made.push_back(e.make(request, forward));
+        const double taken = heapInUse() - before;
+        const double declared = sharesOf(request);
+        EXPECT_LE(taken, declared) << c.bins << " bins, " << c.bootstrap << " resamples";
+        EXPECT_GE(taken, 0.5 * declared) << c.bins << " bins, " << c.bootstrap << " resamples";
+    }
+#endif
+}
+
+// A run that cannot fit is refused before it reads a line, naming what
+// takes the memory, the largest share first.
+TEST(Estimators, ARunThatCannotFitIsRefusedNamingWhatTakesTheMemory) {
+    RunParameters p;
+    p.positionBins = 1;
+    p.workBins = 1;
+    p.velocityBins = 1;
+    EstimatorRequest request;
+    request.bins = 1;
+    request.inputs = {"FR.txt"};
+    request.kT = 0.6;
+    request.bootstrap = 1000000;
+    const std::vector<MemoryShare> shares = memoryShares(p, request);
+    ASSERT_FALSE(shares.empty());
+    EXPECT_EQ(shares.front().what, "the bin sets and their histograms");
+    const std::string message = testing_support::messageOf<UserError>([&] {
+        // Every share doubled until the machine cannot hold them.
+        for (std::size_t n = 1; n <= (std::size_t{1} << 40); n *= 4) {
+            request.bootstrap = n;
+            checkMemoryBudget(p, request);
+        }
+    });
+    EXPECT_EQ(message.find("the run needs "), 0u) << message;
+    const std::size_t batches = message.find("the batches of sweeps that the one-way resamples take in");
+    const std::size_t resampled = message.find("the resampled values of --bootstrap");
+    EXPECT_NE(batches, std::string::npos) << message;
+    EXPECT_NE(resampled, std::string::npos) << message;
+    EXPECT_LT(batches, resampled) << message;  // 512 bytes a resample against 24
+}
+
+}  // namespace

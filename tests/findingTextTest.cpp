@@ -1,0 +1,85 @@
+#include "run/findingText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "testFiles.h"
+
+namespace {
+
+using namespace pulldist;
+
+// The words, the plurals and the path rule of the renderer: every result
+// file below the root that --output gave, an input by its name or the inputs
+// by their number.
+TEST(FindingText, EachFindingIsOneLineWithItsPathsBelowTheResultRoot) {
+    const InputsNamed one{{"FR.txt"}}, two{{"a.txt", "b.txt"}};
+    const ResultPath convergence{"work_distributions/pmfConvergence.txt"};
+    const ResultPath oneWay{"work_distributions/pmfOneWay.txt"};
+    struct Case {
+        Finding finding;
+        std::string root;
+        std::string line;
+    };
+    const Case cases[] = {
+        {TextLinesRead{one, 1, {3, 0}}, ".",
+         "pulldist: warning: FR.txt: 1 line holds text and no number (the first is line 3: a header or a "
+         "comment?); each is read as a step of six zeros"},
+        {ShortLinesRead{two, 2, {5, 1}}, ".",
+         "pulldist: warning: 2 inputs: 2 lines hold fewer than six numbers (the first is line 5 of b.txt); the "
+         "missing numbers read as 0"},
+        {HalvesDiffer{3, 2.5, 4.25, 3.1, convergence}, "out",
+         "pulldist: warning: PMF_wMean from the first half of the pulling cycles and from the second half differ "
+         "by more than 3 combined standard errors from x = 2.5 on (by 4.2 at x = 3.1; see "
+         "out/work_distributions/pmfConvergence.txt): the system may not have been in equilibrium when the pull "
+         "began, or drifted; --skip-cycles N leaves out the first N cycles of every input"},
+        {NoBootstrap{1, ResultPath{"work_distributions/pmfBootstrap.txt"}}, "results/run 2",
+         "pulldist: warning: no bootstrap: it resamples whole clusters of pulling cycles, and 1 cluster holds a "
+         "counted step; results/run 2/work_distributions/pmfBootstrap.txt is not written"},
+        {BootstrapDrawn{200, 30, 2, 42}, ".",
+         "pulldist: bootstrap: 200 resamples of 30 clusters of 2 pulling cycles, drawn with the seed 42 (--seed 42 "
+         "draws them again)"},
+        {SweepsStartInside{false, 1, 7.5, oneWay}, "o",
+         "pulldist: note: o/work_distributions/pmfOneWay.txt: 1 reverse sweep starts inside the range (a log or "
+         "file that begins in the middle of a pull?) and is left out: each sweep's work is taken from the first "
+         "edge of the range, x = 7.5"},
+        {OneWayPulls{two, true, OneWayPulls::Estimates::needTemperature, 0,
+                     ResultPath{"work_distributions/workPeaksAndAverages.txt"}, oneWay},
+         ".",
+         "pulldist: warning: 2 files (a.txt ... b.txt): every step inside the range goes forward (one-way pulls): "
+         "the PMF columns of work_distributions/workPeaksAndAverages.txt are then half the forward work, not a "
+         "PMF; --temperature gives the one-way PMF, in work_distributions/pmfOneWay.txt (its two estimates need "
+         "kT)"},
+        {WorkStepsLostAtTop{{{0, 0.5}, {0.5, 1}}, {true, false}, {2, 3}, {100, 100}}, ".",
+         "pulldist: warning: 2 work histograms lost more than 1 % of their steps, which lie exactly on the upper "
+         "end of the range, outside the half-open last entry, and so are left out of the mean work: bin 0 to 0.5 "
+         "work, forward: 2.0 % and bin 0.5 to 1 work, reverse: 3.0 %"},
+        {InputsLeftOutBySkip{4, {"b.txt"}, {1}}, ".",
+         "pulldist: warning: --skip-cycles 4 leaves out the whole of 1 input, which holds no more cycles: b.txt "
+         "(1 cycle)"},
+        {OtherBinFilesLeft{ResultPath{"velocity_distributions"}, 3}, "out",
+         "pulldist: warning: out/velocity_distributions holds 3 Bin_ files that this run did not write (from a run "
+         "with other bins?); they are left as they are, do not mix them with this run's"},
+    };
+    for (const Case& c : cases) {
+        const FindingText text(stderr, c.root, false);
+        EXPECT_EQ(text.lineOf(c.finding), c.line);
+    }
+}
+
+// On a terminal the progress line may be open: a finding starts a line of
+// its own; an answer asked again stands between prompts and does not.
+TEST(FindingText, OnATerminalEachLineStartsOnALineOfItsOwn) {
+    testing_support::CapturedStream out;
+    FindingText text(out.get(), ".", true);
+    text.report(NoBootstrap{0, ResultPath{"work_distributions/pmfBootstrap.txt"}});
+    text.report(AnswerAskedAgain{"the answer \"x\" is not valid"});
+    EXPECT_EQ(out.text(),
+              "\npulldist: warning: no bootstrap: it resamples whole clusters of pulling cycles, and 0 clusters hold a "
+              "counted step; work_distributions/pmfBootstrap.txt is not written\n"
+              "pulldist: the answer \"x\" is not valid; please answer again\n");
+}
+
+}  // namespace

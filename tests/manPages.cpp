@@ -1,0 +1,36 @@
+#include "manPages.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace testing_support {
+
+std::string manOptionsSection(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string page = text.str();
+    const std::size_t section = page.find("\n.SH OPTIONS\n");
+    if (section == std::string::npos) return "";
+    const std::size_t first = page.find("\n.TP\n", section);
+    const std::size_t next = page.find("\n.SH ", section + 1);
+    if (first == std::string::npos || first > next) return "";
+    return page.substr(first + 1, next == std::string::npos ? std::string::npos : next - first);
+}
+
+std::string firstDifferentLine(const std::string& expected, const std::string& actual) {
+    std::istringstream a(expected), b(actual);
+    std::string la, lb;
+    for (int line = 1;; ++line) {
+        const bool moreA = static_cast<bool>(std::getline(a, la));
+        const bool moreB = static_cast<bool>(std::getline(b, lb));
+        if (!moreA && !moreB) return "";
+        if (!moreA || !moreB || la != lb) {
+            return "line " + std::to_string(line) + " of the section: the table renders \"" +
+                   (moreA ? la : std::string("(the end)")) + "\", the man page holds \"" +
+                   (moreB ? lb : std::string("(the end)")) + "\"";
+        }
+    }
+}
+
+}  // namespace testing_support

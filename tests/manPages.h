@@ -1,0 +1,16 @@
+// The OPTIONS section of a man page, from its first .TP to the next section,
+// to compare with what a program's option table renders: a man page that
+// drifts from --help fails its test, naming the first line that differs.
+#pragma once
+
+#include <string>
+
+namespace testing_support {
+
+// The section of the man page at `path`; "" when it has none.
+std::string manOptionsSection(const std::string& path);
+
+// "" when the two texts are equal, else the first line that differs in both.
+std::string firstDifferentLine(const std::string& expected, const std::string& actual);
+
+}  // namespace testing_support
