@@ -209,6 +209,19 @@ TEST(ConvertFindings, TorsionJumpTakesTheForcesWork) {
     }
 }
 
+// The temperature of the run, where its settings give it, goes into the
+// command for pulldist: GROMACS's ref-t, NAMD's langevinTemp.
+TEST(ConvertFindings, TemperatureFromTheSettings) {
+    Folder folder;
+    const Findings namd = converted(folder, {"namd-smd", "@namd-smd.log", "--config", "@namd-smd.conf"});
+    EXPECT_EQ(only(namd, FindingKind::pulldistCommand).number("temperature"), 310);
+    EXPECT_EQ(only(namd, FindingKind::pulldistCommand).number("spring"), 7);
+    EXPECT_FALSE(only(converted(folder, {"namd-smd", "@namd-smd.log", "--spring", "7", "--velocity", "0.00002",
+                                         "--direction", "0,0,1", "--step-fs", "2"}),
+                      FindingKind::pulldistCommand)
+                     .has("temperature"));
+}
+
 TEST(ConvertFindings, RestartsMergedAndJoined) {
     Folder folder;
     const Findings found = converted(

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "columnsFile.h"
+#include "common/optionTable.h"
 #include "namdSmdLog.h"
 
 namespace pullconvert {
@@ -24,6 +25,7 @@ enum class Engine { gromacs, plumed, columns, amber, namd };
 struct Request {
     enum class Action { convert, help, version } action = Action::convert;
     Engine engine = Engine::gromacs;
+    std::vector<std::string> pullx, pullf;                          // as given, paired into gromacsFiles
     std::vector<std::pair<std::string, std::string>> gromacsFiles;  // pullx ("" for a pullf alone), pullf
     std::vector<bool> pullfByName;                                  // of each pair: its pullf found by the pullx's name
     std::vector<std::string> mdps;                                  // none, one for all, or one per pair
@@ -38,6 +40,14 @@ struct Request {
     NamdSmd namd;  // the values given on the command line
     std::string output = "FR.txt";  // "-" for standard output
 };
+
+// The sub-commands as the option table's scope bits.
+unsigned scopeOf(Engine engine);
+
+// Every option of pulldist-convert, each row scoped to the sub-commands that
+// take it: the parser, --help and the man page's OPTIONS section are made
+// from it.
+const std::vector<pulldist::Option<Request>>& convertOptions();
 
 extern const char* const usage;
 std::string helpText();

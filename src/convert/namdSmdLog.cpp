@@ -31,7 +31,8 @@ NamdSmd readNamdConfig(const std::string& path) {
         splitWords(line.substr(0, comment == std::string_view::npos ? line.size() : comment), words);
         if (words.size() < 2) continue;
         const std::string key = lower(words[0]);
-        const bool wanted = key == "smdk" || key == "smdvel" || key == "smddir" || key == "timestep";
+        const bool wanted =
+            key == "smdk" || key == "smdvel" || key == "smddir" || key == "timestep" || key == "langevintemp";
         if (!wanted) continue;
         const std::size_t count = key == "smddir" ? 3 : 1;
         double values[3] = {0, 0, 0};
@@ -51,9 +52,11 @@ NamdSmd readNamdConfig(const std::string& path) {
         } else if (key == "smddir") {
             for (int i = 0; i < 3; ++i) smd.direction[i] = values[i];
             smd.haveDirection = true;
-        } else {
+        } else if (key == "timestep") {
             smd.stepFs = values[0];
             smd.haveStep = true;
+        } else {
+            smd.temperature = values[0];
         }
     }
     return smd;

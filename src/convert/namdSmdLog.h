@@ -22,6 +22,7 @@ struct NamdSmd {
     double velocity = 0;            // SMDVel, Angstrom per step
     double direction[3] = {0, 0, 0};  // SMDDir, normalised here
     double stepFs = 0;              // timestep, fs
+    double temperature = notGiven;  // langevinTemp, K, for the temperature pulldist is told
     bool haveSpring = false, haveVelocity = false, haveDirection = false, haveStep = false;
 };
 
@@ -40,6 +41,7 @@ public:
     bool rereadable() const override;
     Units units() const override;
     TimeUnit timeUnit() const override { return TimeUnit{"steps", smd_.stepFs}; }
+    double temperature() const override { return smd_.temperature; }
 
 private:
     bool readNext(Record& r) override;
