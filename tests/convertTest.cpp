@@ -805,3 +805,39 @@ TEST(Convert, QuotedCsvFieldsKeepTheirCommas) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace mdtools_test;
+
+// The messages users see most, word for word: a GROMACS pull in its default
+// layout, converted in the folder of its files.
+TEST(Convert, TellsAPullInTheseWords) {
+    Folder folder;
+    for (const char* name : {"default-pullx.xvg", "default-pullf.xvg"}) {
+        writeText(folder / name, readText(sample(name)));
+    }
+    writeText(folder / "pull.mdp", readText(sample("default.mdp")) + "ref-t = 300\n");
+    const Outcome o = run(folder.path(), convertProgram() + " gromacs default-pullx.xvg --mdp pull.mdp");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err,
+              "pulldist-convert: default-pullx.xvg + default-pullf.xvg: 6 records, 5 lines, 100 fs between records\n"
+              "pulldist-convert: default-pullx.xvg + default-pullf.xvg: lambda from 25 to 25.05 Angstrom, xi between "
+              "24.9731 and 25.0536 Angstrom; largest extension lambda - xi 0.0269 Angstrom; final force 0.05162523901 "
+              "kcal/mol/Angstrom\n"
+              "pulldist-convert: note: default-pullx.xvg: lambda = x + f/k with k = 1000 kJ/mol/nm^2 from "
+              "pull-coord1-k in pull.mdp\n"
+              "pulldist-convert: note: default-pullx.xvg: paired by its name with default-pullf.xvg\n"
+              "pulldist-convert: 5 lines written to FR.txt\n"
+              "pulldist-convert: lambda in FR.txt is in Angstrom, works in kcal/mol\n"
+              "pulldist-convert: note: every step of FR.txt moves lambda upwards (forward only): one-way pulls give "
+              "pulldist's one-way PMF from their accumulated work (Jarzynski's equality), "
+              "work_distributions/pmfOneWay.txt of pulldist --temperature 300 --range 25 25.05; its PMF estimates "
+              "from forward and reverse steps through the same bins need pulls back over the same range as well (a "
+              "run from the end state with the rate reversed; see the manual's chapter on MD engines)\n"
+              "pulldist-convert: time step for pulldist: 100 fs, the time between records\n"
+              "pulldist-convert: lambda runs from 25 to 25.05 Angstrom; for pulldist: --range 25 25.05 --bins N "
+              "--time-step 100 --temperature 300 --spring 2.390057361, with N at most 1 for ten lines a bin\n");
+}
+
+}  // namespace
