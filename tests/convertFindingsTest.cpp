@@ -104,6 +104,19 @@ TEST(ConvertFindings, CoordinatesPulledTogether) {
     EXPECT_TRUE(none(found, FindingKind::forcesAgainstWorkColumn)) << "the total work is not one coordinate's";
 }
 
+TEST(ConvertFindings, ArgumentsOfOneRestraintPulledTogether) {
+    Folder folder;
+    const Findings own = converted(folder, {"plumed", "@plumed-2arg-COLVAR", "--arg", "d1", "--bias", "restraint", "--length"});
+    EXPECT_EQ(only(own, FindingKind::otherCoordinatesMove).word("others"), "d2");
+    EXPECT_EQ(only(own, FindingKind::colvarSource).word("workField"), "restraint.d1_work");
+    const Findings total = converted(
+        folder, {"plumed", "@plumed-2arg-COLVAR", "--arg", "d1", "--bias", "restraint", "--length", "--work", "total"});
+    EXPECT_EQ(only(total, FindingKind::totalWork).word("others"), "d2");
+    EXPECT_EQ(only(total, FindingKind::colvarSource).word("workField"), "restraint.work");
+    EXPECT_TRUE(none(total, FindingKind::otherCoordinatesMove));
+    EXPECT_TRUE(none(total, FindingKind::forcesAgainstWorkColumn));
+}
+
 // An .mdp of another rate is told from a spring constant of another run.
 TEST(ConvertFindings, WrongRateAgainstWrongSpring) {
     Folder folder;

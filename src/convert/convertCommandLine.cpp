@@ -18,7 +18,8 @@ const char* const usage =
     "usage: pulldist-convert gromacs [PULLX.xvg ...] [--pullx X.xvg ... --pullf F.xvg ...] [--coord K]\n"
     "                                [--spring K | --mdp RUN.mdp ...] [--work total] [--units native] [-o FILE]\n"
     "       pulldist-convert gromacs --pullf F.xvg ... --mdp RUN.mdp ... [--coord K] [--units native] [-o FILE]\n"
-    "       pulldist-convert plumed COLVAR ... --arg NAME --bias LABEL [--length] [--units native] [-o FILE]\n"
+    "       pulldist-convert plumed COLVAR ... --arg NAME --bias LABEL [--length] [--work total] [--units native]\n"
+    "                                [-o FILE]\n"
     "       pulldist-convert columns FILE ... --time COL --position COL (--force COL | --work COL)\n"
     "                                [--step-fs X] [--from-units LENGTH,ENERGY] [-o FILE]\n"
     "       pulldist-convert amber SMD.txt ... [--cv K] [--work total] [-o FILE]\n"
@@ -175,11 +176,12 @@ const std::vector<Option<Request>>& convertOptions() {
          [](Request& r, const Words& w) { r.mdps.insert(r.mdps.end(), w.begin(), w.end()); },
          gromacsOnly},
         {{"--work", "", "total|COL", oneWord, "",
-          "gromacs, amber: total, the work done on every moving coordinate, along the one chosen; columns: the "
-          "column of the work done on lambda so far",
-          "gromacs, amber: \\fBtotal\\fR writes along the chosen coordinate the work done on\n"
-          "every coordinate that moves (the sum over them: GROMACS by the trapezoid rule of\n"
-          "their forces and references, AMBER from its work column). columns: the column of\n"
+          "gromacs, plumed, amber: total, the work done on every moving coordinate, along the one chosen; "
+          "columns: the column of the work done on lambda so far",
+          "gromacs, plumed, amber: \\fBtotal\\fR writes along the chosen coordinate the work\n"
+          "done on every coordinate that moves (the sum over them: GROMACS by the trapezoid\n"
+          "rule of their forces and references, PLUMED from LABEL.work, AMBER from its work\n"
+          "column). columns: the column of\n"
           "the work done on lambda so far (Colvars' W_ column of outputAccumulatedWork),\n"
           "each line's F = dW/dlambda; \\fB\\-\\-force\\fR is then optional and checked against it.\n"},
          [](Request& r, const Words& w) {
@@ -192,7 +194,7 @@ const std::vector<Option<Request>>& convertOptions() {
                                   "moving coordinate, along the one chosen)");
              }
          },
-         gromacsOnly | amberOnly | columnsOnly,
+         gromacsOnly | plumedOnly | amberOnly | columnsOnly,
          true},
         {{"--units", "", "native", oneWord, "",
           "gromacs, plumed: keep the engine's units; by default nm and kJ/mol become Angstrom and kcal/mol "

@@ -35,6 +35,16 @@ std::string listOf(const std::vector<double>& values) {
     return text;
 }
 
+// The coordinate a finding is about and the others it names: numbers (GROMACS,
+// AMBER) or the names of PLUMED's arguments.
+std::string chosen(const Finding& f) {
+    return f.words.count("chosen") ? f.word("chosen") : count(f.number("coordinate"));
+}
+
+std::string othersOf(const Finding& f) {
+    return f.words.count("others") ? f.word("others") : listOf(f.series);
+}
+
 std::string records(double n) {
     return count(n) + (n == 1 ? " record" : " records");
 }
@@ -137,7 +147,7 @@ std::string describe(const Finding& f) {
             const std::string& bias = f.word("bias");
             const std::string& arg = f.word("arg");
             std::string text = f.number("fromWork") != 0
-                                   ? "the work of each step from " + bias + "." + arg + "_work"
+                                   ? "the work of each step from " + f.word("workField")
                                    : "the force on the centre as " + bias + "." + arg + "_kappa (centre - " + arg + ")";
             if (f.number("ownUnit") != 0) text += "; " + arg + " is kept in its own unit (give --length if it is a length in nm)";
             return text;
@@ -161,10 +171,15 @@ std::string describe(const Finding& f) {
                    " kcal/mol/Angstrom^2";
         case FindingKind::columnsWork:
             return "the work of each step from the column \"" + f.word("column") + "\", F = dW/dlambda";
-        case FindingKind::totalWork:
-            return "the lines carry the work done on " + f.word("name") + "s " + count(f.number("coordinate")) +
-                   " and " + listOf(f.series) + " together, along " + f.word("name") + " " +
-                   count(f.number("coordinate")) + " (--work total)";
+        case FindingKind::totalWork: {
+            const std::string k = chosen(f), others = othersOf(f);
+            if (others.empty()) {
+                return "--work total: no other " + f.word("name") + " moves, so the lines carry the work done on " +
+                       f.word("name") + " " + k + " alone";
+            }
+            return "the lines carry the work done on " + f.word("name") + "s " + k + " and " + others +
+                   " together, along " + f.word("name") + " " + k + " (--work total)";
+        }
         case FindingKind::runMerges:
             return describeMerges(f);
         case FindingKind::runRecords:
@@ -202,8 +217,9 @@ std::string describe(const Finding& f) {
                    shortNumber(f.number("allowed")) + ": are SMDk, SMDVel and SMDDir those of this run?";
         case FindingKind::otherCoordinatesMove: {
             const std::string& name = f.word("name");
-            const std::string k = count(f.number("coordinate"));
-            return name + (f.series.size() == 1 ? " " : "s ") + listOf(f.series) + (f.series.size() == 1 ? " moves" : " move") +
+            const std::string k = chosen(f), others = othersOf(f);
+            const bool one = others.find(',') == std::string::npos && others.find(" and ") == std::string::npos;
+            return name + (one ? " " : "s ") + others + (one ? " moves" : " move") +
                    " as well as " + name + " " + k + ", and the work done on the system is the sum of their works: "
                    "FR.txt holds the work on " + name + " " + k + " alone; --work total gives the whole work along " +
                    name + " " + k;

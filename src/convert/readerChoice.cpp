@@ -60,7 +60,7 @@ std::vector<ReaderMaker> readersOf(const Request& r) {
         case Engine::plumed:
             for (const std::string& path : r.files) {
                 makers.push_back([path, &r] {
-                    return std::make_unique<ColvarFile>(path, r.arg, r.bias, r.length, r.nativeUnits);
+                    return std::make_unique<ColvarFile>(path, r.arg, r.bias, r.length, r.nativeUnits, r.totalWork);
                 });
             }
             break;
