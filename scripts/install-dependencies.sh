@@ -2,7 +2,7 @@
 # Installs what building, testing and plotting need, from Debian's packages,
 # where it is missing. Run as root (CI does); a user who has the tools already
 # needs nothing from here. With --example, only what examples/run-example.sh
-# needs: a compiler, CMake, fast_float and matplotlib.
+# needs: a compiler, CMake, fast_float, nlohmann-json and matplotlib.
 #
 # Exit status 0 when nothing is missing any more; 1, with one line saying what
 # to install, when something is missing and cannot be installed from here.
@@ -31,6 +31,8 @@ command -v g++ >/dev/null || need+=(g++)
 has_matplotlib || need+=(python3-matplotlib)
 # The exactly rounded conversion of long decimals, which every build needs.
 [ -f /usr/include/fast_float/fast_float.h ] || need+=(libfast-float-dev)
+# The JSON of the run record.
+[ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 if [ "$example_only" = no ]; then
   [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
   [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)

@@ -30,12 +30,15 @@ std::string steps(int count, double force = 1) {
 
 const char* const fewAnswers = "0 2 2 1 10 10 3 0.05\n";
 
+// The run record holds the inputs' identity, which differs between the runs
+// compared here: only whether it is there counts.
 std::map<std::string, std::string> resultsIn(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const char* d : {"velocity_distributions", "work_distributions"}) {
         if (!fs::exists(folder / d)) continue;
         for (const auto& e : fs::directory_iterator(folder / d)) {
-            files[std::string(d) + "/" + e.path().filename().string()] = readFile(e.path().string());
+            const std::string name = std::string(d) + "/" + e.path().filename().string();
+            files[name] = isRunRecord(name) ? "(the run record)" : readFile(e.path().string());
         }
     }
     return files;

@@ -17,6 +17,7 @@
 #include "common/stopSignals.h"
 #include "common/temporaryFiles.h"
 #include "common/userError.h"
+#include "common/version.h"
 #include "parameters/parameterDialogue.h"
 #include "parameters/pulldistCommandLine.h"
 #include "parameters/runRequest.h"
@@ -24,10 +25,6 @@
 #include "run/inputCheck.h"
 #include "run/runLock.h"
 #include "run/runPlan.h"
-
-#ifndef PULLDIST_VERSION
-#define PULLDIST_VERSION "unknown"
-#endif
 
 namespace {
 
@@ -127,7 +124,7 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (options.version) {
-        std::printf("pulldist %s\n", PULLDIST_VERSION);
+        std::printf("pulldist %s\n", pulldist::pulldistVersion);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     try {

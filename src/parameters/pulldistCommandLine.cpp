@@ -294,7 +294,8 @@ const char* usageLine() {
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     CommandLine c;
-    parseOptions(table(), std::vector<std::string>(argv + 1, argv + argc), c);
+    c.arguments.assign(argv + 1, argv + argc);
+    parseOptions(table(), c.arguments, c);
     checkGivenTogether(c.given);
     if (c.bootstrapProfiles && c.bootstrap == 0) {
         throw UsageError("--bootstrap-profiles writes the PMFs of a bootstrap: it needs --bootstrap N");

@@ -26,6 +26,7 @@ struct GivenAnswers {
 enum class EnergyUnit { kcalPerMol, kJPerMol };
 
 struct CommandLine {
+    std::vector<std::string> arguments;  // the words after the program's name, as given
     bool help = false;
     bool version = false;
     GivenAnswers given;

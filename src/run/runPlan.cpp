@@ -16,6 +16,7 @@
 #include "run/frictionReport.h"
 #include "run/memoryBudget.h"
 #include "run/passFindings.h"
+#include "run/runRecord.h"
 #include "statistics/estimators.h"
 #include "statistics/refinement.h"
 #include "statistics/skippedCycles.h"
@@ -144,7 +145,9 @@ RunOutcome runStages(const RunParameters& parameters, const RunSettings& setting
     const bool oneWayPulls = finished.oneWay && (finished.oneWay->onlyForward() || finished.oneWay->onlyReverse());
     say(findings, lastPassFindings(forward, reverse, oneWayPulls));
     say(findings, finished.judged);
-    writeRunResults(results, forward, reverse, finished.tables);
+    const std::string record =
+        runRecordText(RunRecordSources{parameters, settings, first.files, forward, finished});
+    writeRunResults(results, forward, reverse, finished.tables, record);
     results.commit();
     say(findings, finished.afterFiles);
     leftByEarlierRuns(results, forward, finished.optionalFiles, findings);

@@ -76,6 +76,18 @@ void CycleEstimator::finish(const BinSet& forward, const BinSet& reverse, Estima
     results.optionalFiles.push_back({pmfBootstrapFileName, "--bootstrap", bootstrap});
     results.optionalFiles.push_back(
         {pmfBootstrapProfilesFileName, "--bootstrap-profiles", bootstrap && request_.bootstrapProfiles});
+    results.cycleResamples = statistics_.bootstrap.resamples;
+    // The PMF and the friction quote the error over whole cycles from
+    // fewestClustersToQuote clusters on, else the one over traversals.
+    const bool overCycles = statistics_.quotable();
+    results.quotedErrors.push_back({pmfErrorsFileName, "PMF_wMean", overCycles ? "SE_PMF_cycles" : "SE_PMF_traversals",
+                                    overCycles ? "clusters of whole pulling cycles" : "traversals of a bin"});
+    results.quotedErrors.push_back({pmfErrorsFileName, "friction", overCycles ? "SE_friction_cycles" : "SE_friction",
+                                    overCycles ? "clusters of whole pulling cycles" : "traversals of a bin"});
+    if (bootstrap) {
+        results.quotedErrors.push_back({pmfBootstrapFileName, "PMF_wMean", "SE_PMF_bootstrap",
+                                        "a bootstrap of clusters of whole pulling cycles"});
+    }
     convergenceFindings(statistics_, forward, results);
     bootstrapFindings(statistics_, request_, results);
 }

@@ -64,6 +64,13 @@ struct FrictionOverRange {
     std::size_t clusters = 0;
 };
 
+// Which error a table quotes for an estimate: the column of the estimate,
+// the column of its error and what that error is taken over.
+struct QuotedError {
+    std::string file;  // in work_distributions/
+    std::string column, error, over;
+};
+
 // What the estimators finish into, in the order they finish; a later
 // estimator reads what an earlier one published.
 struct EstimatorResults {
@@ -71,7 +78,11 @@ struct EstimatorResults {
     std::vector<Finding> judged;            // said before the files are written
     std::vector<Finding> afterFiles;        // said once the files are in place
     std::vector<OptionalFile> optionalFiles;
+    std::vector<QuotedError> quotedErrors;
     std::optional<FrictionOverRange> friction;
+    // The resamples each bootstrap drew, and the seed of the one-way ones.
+    std::size_t cycleResamples = 0, oneWayResamples = 0;
+    std::uint64_t oneWaySeed = 0;
     const CycleStatistics* cycles = nullptr;
     const OneWayResult* oneWay = nullptr;
 };

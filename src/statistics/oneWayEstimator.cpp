@@ -107,6 +107,12 @@ void OneWayEstimator::finish(const BinSet&, const BinSet&, EstimatorResults& res
     result_ = sweeps_.result();
     results.oneWay = &result_;
     results.tables.push_back(pmfOneWayTable(result_, request_.energyUnit));
+    results.oneWayResamples = resampling_.resamples;
+    results.oneWaySeed = resampling_.seed;
+    for (const char* estimate : {"PMF_cumulant", "PMF_exponential"}) {
+        results.quotedErrors.push_back({pmfOneWayFileName, estimate, std::string("SE_") + estimate,
+                                        "a Poisson bootstrap of whole sweeps"});
+    }
     const bool seedSaid = results.cycles && request_.bootstrap > 0 && results.cycles->bootstrap.resamples > 0;
     for (Finding& f : oneWayFindings(result_, resampling_, request_, seedSaid)) results.afterFiles.push_back(f);
 }
