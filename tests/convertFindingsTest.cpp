@@ -117,6 +117,27 @@ TEST(ConvertFindings, ArgumentsOfOneRestraintPulledTogether) {
     EXPECT_TRUE(none(total, FindingKind::forcesAgainstWorkColumn));
 }
 
+// Without reference columns, the other coordinate's lambda is x + f/k with
+// its spring constant from the .mdp, and its work is added by the trapezoid
+// rule: the line's force is the whole work over the chosen lambda's step.
+TEST(ConvertFindings, TotalWorkFromRecoveredReferences) {
+    Folder folder;
+    folder.write("x.xvg", "@ s0 legend \"1\"\n@ s1 legend \"2\"\n0.0000\t2.5\t1.2\n0.1000\t2.6\t1.25\n");
+    folder.write("f.xvg", "@ s0 legend \"1\"\n@ s1 legend \"2\"\n0.0000\t10\t20\n0.1000\t30\t-40\n");
+    folder.write("run.mdp", "pull-coord1-k = 1000\npull-coord1-rate = 1\npull-coord2-k = 500\npull-coord2-rate = 0.5\n");
+    const Findings found = converted(folder, {"gromacs", "--pullx", folder / "x.xvg", "--pullf", folder / "f.xvg", "--mdp",
+                                              folder / "run.mdp", "--coord", "1", "--work", "total"});
+    EXPECT_EQ(only(found, FindingKind::totalWork).series, std::vector<double>{2});
+    std::ifstream in(folder / "FR.txt");
+    double x1 = 0, x2 = 0, force = 0;
+    in >> x1 >> x2 >> force;
+    const double lambda1a = 2.5 + 10 / 1000.0, lambda1b = 2.6 + 30 / 1000.0;
+    const double lambda2a = 1.2 + 20 / 500.0, lambda2b = 1.25 - 40 / 500.0;
+    const double work = 0.5 * (10 + 30) * (lambda1b - lambda1a) + 0.5 * (20 - 40) * (lambda2b - lambda2a);
+    EXPECT_NEAR(x1, lambda1a * 10, 1e-12);
+    EXPECT_NEAR(force, work / 4.184 / ((lambda1b - lambda1a) * 10), 1e-12);
+}
+
 // An .mdp of another rate is told from a spring constant of another run.
 TEST(ConvertFindings, WrongRateAgainstWrongSpring) {
     Folder folder;

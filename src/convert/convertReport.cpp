@@ -242,8 +242,8 @@ std::string describe(const Finding& f) {
                          (trailing == 1 ? " line" : " lines");
             }
             return "the centre stands still over " + where +
-                   " (x1 = x2: the schedule holds lambda before the pull starts or after it ends); pulldist counts "
-                   "such lines with velocity 0, outside any range that starts and ends where lambda moves";
+                   " (x1 = x2: the schedule holds lambda before the pull starts or after it ends); a range from where "
+                   "lambda starts moving to where it stops leaves them out";
         }
         case FindingKind::forcesAgainstWorkColumn:
             return "the forces on lambda give a work of " + sixDigits(f.number("forceWork")) + ", the work column " +
