@@ -16,10 +16,12 @@ using pulldist::wordList;
 
 const char* const usage =
     "usage: pulldist-convert gromacs [PULLX.xvg ...] [--pullx X.xvg ... --pullf F.xvg ...] [--coord K]\n"
-    "                                [--spring K | --mdp RUN.mdp ...] [--work total] [--units native] [-o FILE]\n"
-    "       pulldist-convert gromacs --pullf F.xvg ... --mdp RUN.mdp ... [--coord K] [--units native] [-o FILE]\n"
-    "       pulldist-convert plumed COLVAR ... --arg NAME --bias LABEL [--length] [--work total] [--units native]\n"
+    "                                [--spring K | --mdp RUN.mdp ...] [--work total] [--units native]\n"
     "                                [-o FILE]\n"
+    "       pulldist-convert gromacs --pullf F.xvg ... --mdp RUN.mdp ... [--coord K] [--units native]\n"
+    "                                [-o FILE]\n"
+    "       pulldist-convert plumed COLVAR ... --arg NAME --bias LABEL [--length] [--work total]\n"
+    "                                [--units native] [-o FILE]\n"
     "       pulldist-convert columns FILE ... --time COL --position COL (--force COL | --work COL)\n"
     "                                [--step-fs X] [--from-units LENGTH,ENERGY] [-o FILE]\n"
     "       pulldist-convert amber SMD.txt ... [--cv K] [--work total] [-o FILE]\n"
