@@ -146,9 +146,13 @@ void GromacsPairs::chooseOthers(const GromacsChoice& choice) {
         if (j == coordinate_) continue;
         Other o;
         o.number = j;
-        o.force = fColumns_.size();
-        fColumns_.push_back(forceColumn(f_, j));
         const std::string name = std::to_string(j);
+        // Whether another coordinate moves is told by its reference column or
+        // its .mdp rate; its force and x are read only for --work total.
+        if (totalWork_) {
+            o.force = fColumns_.size();
+            fColumns_.push_back(forceColumn(f_, j));
+        }
         std::size_t value = x_.columns();
         if (!x_.legends().empty()) {
             const std::size_t reference = legendColumn(x_, name + " ref");
@@ -168,7 +172,7 @@ void GromacsPairs::chooseOthers(const GromacsChoice& choice) {
             o.rate = p.rate;
             o.angle = p.angle();
             const bool spring = p.type == "umbrella" && p.haveK && p.k > 0;
-            if (!o.reference && value < x_.columns() && (spring || p.type == "constraint")) {
+            if (totalWork_ && !o.reference && value < x_.columns() && (spring || p.type == "constraint")) {
                 o.haveX = true;
                 o.k = spring ? p.k : 0;
                 o.x = xColumns_.size();
@@ -227,7 +231,7 @@ void GromacsPairs::followOthers(const Record& r, bool header) {
     }
     for (Other& o : others_) {
         if (!o.haveX) continue;
-        const double f = fValues_[o.force];
+        const double f = totalWork_ ? fValues_[o.force] : 0;
         const double x = xValues_[o.x];
         const double lambda = o.reference || o.k == 0 ? x : x + f / o.k * (o.angle ? degreesPerRadian : 1);
         if (totalWork_ && step && o.seen) {

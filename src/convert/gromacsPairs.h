@@ -50,7 +50,7 @@ private:
     // far it went.
     struct Other {
         int number = 0;
-        std::size_t force = 0;        // among the chosen pullf values
+        std::size_t force = 0;        // among the chosen pullf values, with --work total
         std::size_t x = 0;            // among the chosen pullx values, where haveX
         bool haveX = false, reference = false, angle = false;
         double k = 0;                 // for lambda = x + f/k; 0: lambda = x (a constraint) or from the reference
