@@ -275,7 +275,7 @@ TEST(TrajectorySafety, StepsThatAreNotFiniteWidenNoRangeAndLargeValuesSetTheirOw
         const char* warning;
     };
     const Case cases[] = {
-        {"a zero-length step with work", "0.5 0.5 3 0 0 0\n", "1", "1 step has a position, work, velocity or scaled work"},
+        {"a zero-length step with work", "0.5 0.5 3 0 0 0\n", "1", "1 line inside a bin has zero length (the first is line 401)"},
         {"an infinite work", "0.5 0.6 inf 0 0 0\n", "1", "1 step has"},
         {"a position of 1e400", "1e400 0.6 1 0 0 0\n0.5 0.6 1 0 0 1e400\n", "1", "2 steps have"},
         {"velocities that overflow", "", "1e-310", "steps have"},

@@ -198,10 +198,13 @@ TEST(OneWayRun, OneWayDataAreSaidToBeSoAndUnreliableEstimatesNamedWithTheirX) {
         << few.err;
     // Said once: not again as 25 bins without steps in both directions.
     EXPECT_EQ(few.err.find("in both directions"), std::string::npos) << few.err;
-    // Five pulls: fewer than 10 effective pulls from the first edge past x_0.
-    EXPECT_NE(few.err.find("the exponential average of the forward sweeps is unreliable from x = 2.7 on: its "
-                           "effective number of pulls falls to "),
+    // Five pulls: one statement that the estimates rest on five, and no
+    // advice to pull more slowly where the number of pulls, not the spread
+    // of their works, is what leaves few to carry the average.
+    EXPECT_NE(few.err.find("pmfOneWay.txt: the estimates of the forward pulls rest on 5 pulls, fewer than the 10"),
               std::string::npos)
+        << few.err;
+    EXPECT_EQ(few.err.find("the exponential average of the forward sweeps is unreliable"), std::string::npos)
         << few.err;
 
     // Without a temperature the run says what gives the one-way PMF.

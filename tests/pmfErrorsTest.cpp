@@ -104,12 +104,14 @@ pulldist::CycleStatistics noCycles(const pulldist::BinSet& f, const pulldist::Bi
 void writeStatistics(pulldist::ResultSet& results, const pulldist::BinSet& f, const pulldist::BinSet& r) {
     const pulldist::CycleStatistics cycles = noCycles(f, r);
     const std::vector<pulldist::BinFriction> quoted = pulldist::quotedFrictionProfile(cycles);
-    pulldist::writeTable(results, pulldist::pmfErrorsTable(f, r, cycles, quoted, "kcal/mol"));
+    const pulldist::RangeEdges edges(f, std::nan(""));
+    pulldist::writeTable(results, pulldist::pmfErrorsTable(f, r, edges, cycles, quoted, "kcal/mol"));
 }
 void writeDiffusion(pulldist::ResultSet& results, const pulldist::BinSet& f, const pulldist::BinSet& r, double kT) {
     const pulldist::CycleStatistics cycles = noCycles(f, r);
     const std::vector<pulldist::BinFriction> quoted = pulldist::quotedFrictionProfile(cycles);
-    pulldist::writeTable(results, pulldist::diffusionTable(f, quoted, kT, cycles.quotable(), "kcal/mol"));
+    const pulldist::RangeEdges edges(f, std::nan(""));
+    pulldist::writeTable(results, pulldist::diffusionTable(f, edges, quoted, kT, cycles.quotable(), "kcal/mol"));
 }
 
 const std::string statisticsHeader =

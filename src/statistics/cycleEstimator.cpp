@@ -65,13 +65,14 @@ void CycleEstimator::finish(const BinSet& forward, const BinSet& reverse, Estima
     quoted_ = quotedFrictionProfile(statistics_);
     results.cycles = &statistics_;
     const char* unit = request_.energyUnit;
-    results.tables.push_back(pmfErrorsTable(forward, reverse, statistics_, quoted_, unit));
-    results.tables.push_back(pmfByInputTable(forward, statistics_, unit));
-    results.tables.push_back(pmfConvergenceTable(forward, statistics_, unit));
+    const RangeEdges edges(forward, request_.rangeEnd);
+    results.tables.push_back(pmfErrorsTable(forward, reverse, edges, statistics_, quoted_, unit));
+    results.tables.push_back(pmfByInputTable(edges, statistics_, unit));
+    results.tables.push_back(pmfConvergenceTable(edges, statistics_, unit));
     const bool bootstrap = statistics_.bootstrap.resamples > 0;
-    if (bootstrap) results.tables.push_back(pmfBootstrapTable(forward, statistics_, request_.kT, unit));
+    if (bootstrap) results.tables.push_back(pmfBootstrapTable(forward, edges, statistics_, request_.kT, unit));
     if (bootstrap && request_.bootstrapProfiles) {
-        results.tables.push_back(pmfBootstrapProfilesTable(forward, statistics_, unit));
+        results.tables.push_back(pmfBootstrapProfilesTable(edges, statistics_, unit));
     }
     results.optionalFiles.push_back({pmfBootstrapFileName, "--bootstrap", bootstrap});
     results.optionalFiles.push_back(
@@ -92,8 +93,9 @@ void CycleEstimator::finish(const BinSet& forward, const BinSet& reverse, Estima
     bootstrapFindings(statistics_, request_, results);
 }
 
-ResultTable pmfErrorsTable(const BinSet& forward, const BinSet& reverse, const CycleStatistics& cycles,
-                           const std::vector<BinFriction>& quoted, const char* energyUnit) {
+ResultTable pmfErrorsTable(const BinSet& forward, const BinSet& reverse, const RangeEdges& edges,
+                           const CycleStatistics& cycles, const std::vector<BinFriction>& quoted,
+                           const char* energyUnit) {
     const Units u(energyUnit);
     ResultTable t;
     t.file = pmfErrorsFileName;
@@ -130,7 +132,7 @@ ResultTable pmfErrorsTable(const BinSet& forward, const BinSet& reverse, const C
                  {"SE_PMF_inputs_end", u.energy}};
     t.rows = forward.bins.size();
     auto pmf = std::make_shared<RunningPmf>();
-    t.makeRow = [&forward, &reverse, &cycles, &quoted, pmf](std::size_t i, TableRow& row) {
+    t.makeRow = [&forward, &reverse, edges, &cycles, &quoted, pmf](std::size_t i, TableRow& row) {
         if (i == 0) *pmf = RunningPmf{};  // the sums start again with every writing of the table
         const PositionBin& F = forward.bins[i];
         const PositionBin& R = reverse.bins[i];
@@ -154,7 +156,7 @@ ResultTable pmfErrorsTable(const BinSet& forward, const BinSet& reverse, const C
             .flag(frictionResolved(quoted[i].friction, quoted[i].seFriction))
             .flag(hasBothDirections(F, R))
             .flag(hasFewTraversals(F, R))
-            .real(F.end);
+            .real(edges.endOf(i));
         pmf->cross(F, R, b);
         pmfCells(*pmf);
         row.real(cycles.overCycles.pmf[i])
@@ -170,7 +172,7 @@ ResultTable pmfErrorsTable(const BinSet& forward, const BinSet& reverse, const C
     return t;
 }
 
-ResultTable pmfByInputTable(const BinSet& forward, const CycleStatistics& cycles, const char* energyUnit) {
+ResultTable pmfByInputTable(const RangeEdges& edges, const CycleStatistics& cycles, const char* energyUnit) {
     const Units u(energyUnit);
     ResultTable t;
     t.file = pmfByInputFileName;
@@ -178,15 +180,15 @@ ResultTable pmfByInputTable(const BinSet& forward, const CycleStatistics& cycles
     for (std::size_t f = 0; f < cycles.inputPmfs.size(); ++f) {
         t.columns.push_back({"PMF_input" + std::to_string(f + 1), u.energy});
     }
-    t.rows = forward.bins.size() + 1;
-    t.makeRow = [&forward, &cycles](std::size_t i, TableRow& row) {
-        row.real(edgeOf(forward, i));
+    t.rows = edges.count();
+    t.makeRow = [edges, &cycles](std::size_t i, TableRow& row) {
+        row.real(edges.at(i));
         for (const std::vector<double>& pmf : cycles.inputPmfs) row.real(pmf[i]);
     };
     return t;
 }
 
-ResultTable pmfConvergenceTable(const BinSet& forward, const CycleStatistics& cycles, const char* energyUnit) {
+ResultTable pmfConvergenceTable(const RangeEdges& edges, const CycleStatistics& cycles, const char* energyUnit) {
     const Units u(energyUnit);
     ResultTable t;
     t.file = pmfConvergenceFileName;
@@ -195,18 +197,18 @@ ResultTable pmfConvergenceTable(const BinSet& forward, const CycleStatistics& cy
         t.columns.push_back({std::string("PMF_") + part, u.energy});
         t.columns.push_back({std::string("SE_") + part, u.energy});
     }
-    t.rows = forward.bins.size() + 1;
-    t.makeRow = [&forward, &cycles](std::size_t i, TableRow& row) {
+    t.rows = edges.count();
+    t.makeRow = [edges, &cycles](std::size_t i, TableRow& row) {
         const PmfConvergence& c = cycles.convergence;
         const PmfOfClusters* parts[] = {&c.quarters[0], &c.quarters[1], &c.quarters[2], &c.quarters[3],
                                         &c.secondHalf};
-        row.real(edgeOf(forward, i));
+        row.real(edges.at(i));
         for (const PmfOfClusters* part : parts) row.real(part->pmf[i]).real(part->error[i]);
     };
     return t;
 }
 
-ResultTable pmfBootstrapTable(const BinSet& forward, const CycleStatistics& cycles, double kT,
+ResultTable pmfBootstrapTable(const BinSet& forward, const RangeEdges& edges, const CycleStatistics& cycles, double kT,
                               const char* energyUnit) {
     const Units u(energyUnit);
     ResultTable t;
@@ -228,7 +230,7 @@ ResultTable pmfBootstrapTable(const BinSet& forward, const CycleStatistics& cycl
                  {"PMF_end_high", u.energy},
                  {"SE_PMF_end_bootstrap", u.energy}};
     t.rows = forward.bins.size();
-    t.makeRow = [&forward, &cycles, kT](std::size_t i, TableRow& row) {
+    t.makeRow = [&forward, edges, &cycles, kT](std::size_t i, TableRow& row) {
         const ClusterBootstrap& boot = cycles.bootstrap;
         const std::vector<double> work = boot.workOfBin(i);
         // The friction of each resample over the run's own mean speed and the
@@ -245,22 +247,22 @@ ResultTable pmfBootstrapTable(const BinSet& forward, const CycleStatistics& cycl
         spreadCells(row, boot.pmfAtEdge(i));
         spreadCells(row, work);
         spreadCells(row, friction);
-        row.real(diffusion.low).real(diffusion.high).real(forward.bins[i].end);
+        row.real(diffusion.low).real(diffusion.high).real(edges.endOf(i));
         spreadCells(row, boot.pmfAtEdge(i + 1));
     };
     return t;
 }
 
-ResultTable pmfBootstrapProfilesTable(const BinSet& forward, const CycleStatistics& cycles, const char* energyUnit) {
+ResultTable pmfBootstrapProfilesTable(const RangeEdges& edges, const CycleStatistics& cycles, const char* energyUnit) {
     const Units u(energyUnit);
     const ClusterBootstrap& boot = cycles.bootstrap;
     ResultTable t;
     t.file = pmfBootstrapProfilesFileName;
     t.columns = {{"x", u.length}};
     for (std::size_t b = 0; b < boot.resamples; ++b) t.columns.push_back({"PMF_" + std::to_string(b + 1), u.energy});
-    t.rows = forward.bins.size() + 1;
-    t.makeRow = [&forward, &boot](std::size_t i, TableRow& row) {
-        row.real(edgeOf(forward, i));
+    t.rows = edges.count();
+    t.makeRow = [edges, &boot](std::size_t i, TableRow& row) {
+        row.real(edges.at(i));
         for (std::size_t b = 0; b < boot.resamples; ++b) row.real(boot.pmf[b * (boot.bins + 1) + i]);
     };
     return t;

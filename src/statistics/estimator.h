@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ struct OneWayResult;
 // What the estimators read of the run request.
 struct EstimatorRequest {
     std::size_t bins = 0;             // position bins in each set
+    double rangeEnd = std::numeric_limits<double>::quiet_NaN();  // as given: the last edge of the added files
     std::vector<std::string> inputs;  // the input files as given, read as one log
     double kT = 0;           // in the energy unit of the log's work; 0 without a temperature
     const char* energyUnit = "kcal/mol";

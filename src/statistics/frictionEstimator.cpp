@@ -23,14 +23,15 @@ void FrictionEstimator::finish(const BinSet& forward, const BinSet& reverse, Est
     results.optionalFiles.push_back({diffusionFileName, "--temperature", temperature});
     results.optionalFiles.push_back({rangeFrictionFileName, "--temperature", temperature});
     if (!temperature) return;
-    results.tables.push_back(diffusionTable(forward, quoted_, request_.kT, overCycles_, request_.energyUnit));
+    const RangeEdges edges(forward, request_.rangeEnd);
+    results.tables.push_back(diffusionTable(forward, edges, quoted_, request_.kT, overCycles_, request_.energyUnit));
     results.quotedErrors.push_back({diffusionFileName, "diffusion", "SE_diffusion",
                                     overCycles_ ? "clusters of whole pulling cycles" : "traversals of a bin"});
     FrictionOverRange f;
     f.friction = rangeFriction(quoted_);
     if (!forward.bins.empty()) {
         f.rangeStart = forward.bins.front().start;
-        f.rangeEnd = forward.bins.back().end;
+        f.rangeEnd = edges.at(forward.bins.size());
         f.binWidth = std::fabs(forward.bins.front().width);
     }
     f.kT = request_.kT;
@@ -42,8 +43,8 @@ void FrictionEstimator::finish(const BinSet& forward, const BinSet& reverse, Est
     results.tables.push_back(rangeFrictionTable(range_));
 }
 
-ResultTable diffusionTable(const BinSet& forward, const std::vector<BinFriction>& quoted, double kT, bool overCycles,
-                           const char* energyUnit) {
+ResultTable diffusionTable(const BinSet& forward, const RangeEdges& edges, const std::vector<BinFriction>& quoted,
+                           double kT, bool overCycles, const char* energyUnit) {
     const Units u(energyUnit);
     ResultTable t;
     t.file = diffusionFileName;
@@ -51,7 +52,7 @@ ResultTable diffusionTable(const BinSet& forward, const std::vector<BinFriction>
                  {"SE_diffusion", u.diffusion}, {"D_low", u.diffusion}, {"D_high", u.diffusion},
                  {"resolved", u.count},  {"x_end", u.length},     {"errorOverCycles", u.count}};
     t.rows = forward.bins.size();
-    t.makeRow = [&forward, &quoted, kT, overCycles](std::size_t i, TableRow& row) {
+    t.makeRow = [&forward, edges, &quoted, kT, overCycles](std::size_t i, TableRow& row) {
         const BinFriction& b = quoted[i];
         const DiffusionInterval d = diffusionInterval(kT, b.friction, b.seFriction);
         row.real(forward.bins[i].start)
@@ -61,7 +62,7 @@ ResultTable diffusionTable(const BinSet& forward, const std::vector<BinFriction>
             .real(d.low)
             .real(d.high)
             .flag(d.resolved)
-            .real(forward.bins[i].end)
+            .real(edges.endOf(i))
             .flag(overCycles);
     };
     return t;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "statistics/estimator.h"
+#include "statistics/rangeEdges.h"
 
 namespace pulldist {
 
@@ -34,8 +35,8 @@ private:
 // Per bin from x_i to x_end: kT, D, its standard error kT SE_friction /
 // friction^2, its 95 % interval from that of the friction, whether D is
 // resolved, and whether the error is clustered on cycles.
-ResultTable diffusionTable(const BinSet& forward, const std::vector<BinFriction>& quoted, double kT, bool overCycles,
-                           const char* energyUnit);
+ResultTable diffusionTable(const BinSet& forward, const RangeEdges& edges, const std::vector<BinFriction>& quoted,
+                           double kT, bool overCycles, const char* energyUnit);
 
 // One row: the friction over the whole range (the inverse-variance weighted
 // mean of the bins' γ), D = kT / γ with its standard error and 95 %
