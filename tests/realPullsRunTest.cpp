@@ -5,6 +5,7 @@
 // gets its one-way estimates).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,70 @@ TEST(RealPulls, LinesLongerThanABinAreSaidToBeAndOneWayPullsStillGetTheirEstimat
         << stopped.err;
     EXPECT_EQ(stopped.err.find("share a unit"), std::string::npos) << stopped.err;
     EXPECT_FALSE(fileExists(backAndForth / "work_distributions/pmfOneWay.txt"));
+}
+
+// --range auto: for one-way pulls (either way) from the pulls' common start
+// to the end every pull reaches, back and forth the span every sweep crosses,
+// each end found half a line inside; an end given keeps its value.
+TEST(RealPulls, RangeAutoFindsTheRangeEveryPullCoversAndSaysItAsAnOption) {
+    // Lines of 0.25 Angstrom: pulls 0 to 2 but the last only to 1.5; pulls
+    // down from 2 to 0; and sweeps back and forth between 0.5 and 2.5, one
+    // of them from 0.
+    const auto pull = [](double from, double to) {
+        std::string lines;
+        const double step = to > from ? 0.25 : -0.25;
+        for (double x = from; std::fabs(x - to) > 1e-9; x += step) {
+            lines += std::to_string(x) + " " + std::to_string(x + step) + " 1 0 0 0\n";
+        }
+        return lines;
+    };
+    struct Case {
+        const char* name;
+        std::string log;
+        std::vector<std::string> range;
+        const char* said;
+        const char* firstEdge;
+        const char* lastEdge;
+    };
+    const Case cases[] = {
+        {"forward pulls", pull(0, 2) + pull(0, 2) + pull(0, 1.5), {"auto"},
+         "the 3 pulls start by x = 0 and every one reaches x = 1.5 (2 reach further, to 2); the range found runs "
+         "half a line (0.125) inside at both ends: --range 0.125 1.375",
+         "0.125", "1.375"},
+        {"reverse pulls", pull(2, 0) + pull(2, 0), {"auto"},
+         "the 2 pulls start by x = 2 and every one reaches x = 0; the range found runs half a line (0.125) inside at "
+         "both ends: --range 1.875 0.125",
+         "1.875", "0.125"},
+        {"back and forth", pull(0.5, 2.5) + pull(2.5, 0) + pull(0, 2.5) + pull(2.5, 0.5), {"auto"},
+         "every one of the 4 sweeps crosses x = 0.5 to 2.5 both ways; the range found runs half a line (0.125) "
+         "inside at both ends: --range 0.625 2.375",
+         "0.625", "2.375"},
+        {"an end given", pull(0, 2) + pull(0, 2), {"auto", "1.5"}, "--range 0.125 1.5", "0.125", "1.5"},
+        {"a start given", pull(0, 2) + pull(0, 2), {"0.5", "auto"}, "--range 0.5 1.875", "0.5", "1.875"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        writeFile(folder / "FR.txt", c.log);
+        std::vector<std::string> options = {"--range"};
+        options.insert(options.end(), c.range.begin(), c.range.end());
+        options.insert(options.end(), {"--bins", "2", "--time-step", "10", "--temperature", "300", "--quiet"});
+        const RunResult run = runPulldistWith(folder.path(), options);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        const std::vector<TextRow> rows = readTableText(folder / "work_distributions/pmfErrorsAndFriction.txt");
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows.front().at("x_i"), c.firstEdge);
+        EXPECT_EQ(rows.back().at("x_end"), c.lastEdge);
+    }
+    TemporaryFolder still;
+    writeFile(still / "FR.txt", "1 1 0 0 0 0\n1 1 0 0 0 0\n");
+    const RunResult none = runPulldistWith(still.path(), {"--range", "auto", "--bins", "2", "--time-step", "10"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("--range auto finds no range in FR.txt: no line of the inputs moves the coordinate; give "
+                            "the range as --range START END"),
+              std::string::npos)
+        << none.err;
 }
 
 }  // namespace
