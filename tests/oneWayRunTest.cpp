@@ -51,7 +51,7 @@ std::vector<Row> oneWayRows(const std::string& path) {
     for (const std::string& n : names) header += (header.empty() ? "" : "  ") + n;
     EXPECT_EQ(header,
               "x_i  direction  sweeps  meanWork  SD_work  PMF_cumulant  SE_PMF_cumulant  PMF_exponential  "
-              "SE_PMF_exponential  effectivePulls");
+              "SE_PMF_exponential  effectivePulls  fewerThan10EffectivePulls");
     for (const Row& row : rows) EXPECT_EQ(row.size(), names.size());
     return rows;
 }
@@ -119,7 +119,7 @@ TEST(OneWayRun, TheFileOfAFixtureHoldsTheHandComputedWorksAndEstimates) {
     // The shortest text of every number: the edges as answered, no trailing
     // digits of noise.
     const std::string text = readFile(folder / "work_distributions/pmfOneWay.txt");
-    EXPECT_NE(text.find("\n0  forward  3  0  0  0  0  0  0  3\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n0  forward  3  0  0  0  0  0  0  3  1\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\n1  forward  3  2.6666666666666665  "), std::string::npos) << text;
 
     // Without a temperature the works are there, the estimates are not.

@@ -129,7 +129,9 @@ ResultTable pmfErrorsTable(const BinSet& forward, const BinSet& reverse, const R
                  {"SE_friction_cycles", u.friction},
                  {"SE_PMF_inputs", u.energy},
                  {"SE_PMF_cycles_end", u.energy},
-                 {"SE_PMF_inputs_end", u.energy}};
+                 {"SE_PMF_inputs_end", u.energy},
+                 {"friction_low", u.friction},
+                 {"friction_high", u.friction}};
     t.rows = forward.bins.size();
     auto pmf = std::make_shared<RunningPmf>();
     t.makeRow = [&forward, &reverse, edges, &cycles, &quoted, pmf](std::size_t i, TableRow& row) {
@@ -168,6 +170,10 @@ ResultTable pmfErrorsTable(const BinSet& forward, const BinSet& reverse, const R
             .real(cycles.overInputs.pmf[i])
             .real(cycles.overCycles.pmf[i + 1])
             .real(cycles.overInputs.pmf[i + 1]);
+        // The 95 % interval of the friction with the error its verdict
+        // quotes (the diffusion profile's), γ ± 1.96 SE.
+        row.real(quoted[i].friction - normal95 * quoted[i].seFriction)
+            .real(quoted[i].friction + normal95 * quoted[i].seFriction);
     };
     return t;
 }

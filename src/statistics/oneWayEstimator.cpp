@@ -202,7 +202,8 @@ ResultTable pmfOneWayTable(const OneWayResult& oneWay, const char* energyUnit) {
                  {"sweeps", u.count},        {"meanWork", u.energy},
                  {"SD_work", u.energy},      {"PMF_cumulant", u.energy},
                  {"SE_PMF_cumulant", u.energy}, {"PMF_exponential", u.energy},
-                 {"SE_PMF_exponential", u.energy}, {"effectivePulls", u.count}};
+                 {"SE_PMF_exponential", u.energy}, {"effectivePulls", u.count},
+                 {"fewerThan10EffectivePulls", u.count}};
     const std::size_t forwardRows = oneWay.forward.sweeps > 0 ? oneWay.forward.rows.size() : 0;
     const std::size_t reverseRows = oneWay.reverse.sweeps > 0 ? oneWay.reverse.rows.size() : 0;
     t.rows = forwardRows + reverseRows;
@@ -218,7 +219,8 @@ ResultTable pmfOneWayTable(const OneWayResult& oneWay, const char* energyUnit) {
             .real(e.sePmfCumulant)
             .real(e.pmfExponential)
             .real(e.sePmfExponential)
-            .real(e.effectivePulls);
+            .real(e.effectivePulls)
+            .flag(e.effectivePulls < fewestEffectivePulls);
     };
     return t;
 }
