@@ -132,6 +132,7 @@ const std::vector<std::string>& addedResultsOfEveryRun() {
                                                    "work_distributions/pmfByInput.txt",
                                                    "work_distributions/pmfConvergence.txt",
                                                    "work_distributions/pmfOneWay.txt",
+                                                   "work_distributions/pullWorks.txt",
                                                    "work_distributions/run.json"};
     return files;
 }
