@@ -16,6 +16,7 @@ namespace {
 
 using namespace pulldist;
 
+#if !defined(__SANITIZE_ADDRESS__)
 double heapInUse() {
     const struct mallinfo2 m = ::mallinfo2();
     return static_cast<double>(m.uordblks + m.hblkhd);
@@ -28,6 +29,7 @@ double sharesOf(const EstimatorRequest& request) {
     }
     return bytes;
 }
+#endif
 
 // What the estimators declare covers what they hold once made for the last
 // pass, for requests where each kind of memory dominates in turn: the

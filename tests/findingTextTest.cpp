@@ -74,7 +74,8 @@ TEST(FindingText, EachFindingIsOneLineWithItsPathsBelowTheResultRoot) {
         {WorkStepsLostAtTop{{{0, 0.5}, {0.5, 1}}, {true, false}, {2, 3}, {100, 100}}, ".",
          "pulldist: warning: 2 work histograms lost more than 1 % of their steps, which lie exactly on the upper "
          "end of the range, outside the half-open last entry, and so are left out of the mean work: bin 0 to 0.5 "
-         "work, forward: 2.0 % and bin 0.5 to 1 work, reverse: 3.0 %"},
+         "work, forward: 2.0 % and bin 0.5 to 1 work, reverse: 3.0 %; fewer bins, or a log written more often (more "
+         "lines to a bin), leave fewer steps on the top of a range"},
         {InputsLeftOutBySkip{4, {"b.txt"}, {1}}, ".",
          "pulldist: warning: --skip-cycles 4 leaves out the whole of 1 input, which holds no more cycles: b.txt "
          "(1 cycle)"},

@@ -46,11 +46,14 @@ public:
 struct RangedSteps {
     const RangeRecord* records;
     std::size_t size;
-    std::uint32_t forwardFlag;    // the bit of a record's tag that marks a step a counting pass files forward
+    std::uint32_t forwardFlag;    // the bit of a record's tag that marks a step stage 1 files forward
     std::uint32_t notFiniteFlag;  // the bit that marks a position, work, velocity or scaled work not finite
 
     const RangeRecord& operator[](std::size_t k) const { return records[k]; }
-    bool countedForward(std::size_t k) const { return (records[k].tag & forwardFlag) != 0; }
+    // Stage 1 files a step of zero length reverse, a counting pass forward.
+    bool countedForward(std::size_t k) const {
+        return (records[k].tag & forwardFlag) != 0 || records[k].velocity == 0;
+    }
     bool finite(std::size_t k) const { return (records[k].tag & notFiniteFlag) == 0; }
 };
 

@@ -13,10 +13,12 @@
 
 #include "statistics/estimator.h"
 #include "statistics/oneWayFriction.h"
+#include "statistics/rangeEdges.h"
 
 namespace pulldist {
 
 constexpr const char* diffusionFileName = "diffusionProfile.txt";
+constexpr const char* rangeFrictionFileName = "frictionOverRange.txt";
 
 // Which kind of run a diffusion profile came from, as its runKind column says.
 enum class FrictionSource { backAndForth, oneWayForward, oneWayReverse };
@@ -44,6 +46,7 @@ private:
     std::vector<DiffusionRow> rows_;
     FrictionSource source_ = FrictionSource::backAndForth;
     bool overCycles_ = false;
+    FrictionOverRange range_;
 };
 
 // The rows of bins crossed both ways: D's interval from γ ± 1.96 SE.
@@ -55,7 +58,14 @@ std::vector<DiffusionRow> diffusionRowsOf(const std::vector<OneWayBinFriction>& 
 // Per bin from x_i to x_end: kT, D, its standard error kT SE_friction /
 // friction^2, its 95 % interval, whether D is resolved, whether the error is
 // clustered on cycles, and which kind of run it came from.
-ResultTable diffusionTable(const BinSet& forward, const std::vector<DiffusionRow>& rows, double kT, bool overCycles,
-                           FrictionSource source, const char* energyUnit);
+ResultTable diffusionTable(const BinSet& forward, const RangeEdges& edges, const std::vector<DiffusionRow>& rows,
+                           double kT, bool overCycles, FrictionSource source, const char* energyUnit);
+
+// One row: the friction over the whole range (the inverse-variance weighted
+// mean of the bins' γ), D = kT / γ with its standard error and 95 %
+// interval, how many bins are resolved and why the others are not, the
+// factor of more data that would resolve them (statistics/frictionVerdict.h),
+// and which kind of run it came from.
+ResultTable rangeFrictionTable(const FrictionOverRange& range);
 
 }  // namespace pulldist

@@ -24,7 +24,7 @@ PulledCoordinateSums::PulledCoordinateSums(const BinSet& forward, const PulledGr
                                            std::size_t resamples, std::uint64_t seed)
     : grid_(grid),
       weights_in_(weights),
-      follower_(forward, *this),
+      follower_(forward, grid.end, *this),
       weights_(seed, resamples),
       samples_(grid.bins, 0.0),
       oneWay_(grid.bins, 0.0),

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "binning/histogram.h"
+#include "statistics/rangeEdges.h"
 #include "statistics/poissonWeights.h"
 #include "statistics/springOverlap.h"
 
@@ -24,13 +25,14 @@ double logSum(double a, double b) {
 
 }  // namespace
 
-PulledGrid::PulledGrid(const BinSet& forward, double kT_, double spring_)
+PulledGrid::PulledGrid(const BinSet& forward, double end_, double kT_, double spring_)
     : bins(forward.bins.size()),
       start(forward.bins.empty() ? 0 : forward.bins.front().start),
       width(forward.bins.empty() ? 0 : forward.bins.front().width),
       kT(kT_),
       spring(spring_),
-      edges(edgesOf(forward)) {}
+      end(end_),
+      edges(RangeEdges(forward, end_).all()) {}
 
 std::ptrdiff_t PulledGrid::binOf(double x) const {
     return entryOf((x - start) / width, bins);
@@ -42,7 +44,7 @@ void SweepWeights::draw() {
 
 PulledSlices::PulledSlices(const BinSet& forward, const PulledGrid& grid, std::size_t resamples, std::uint64_t seed)
     : grid_(grid),
-      follower_(forward, *this),
+      follower_(forward, grid.end, *this),
       weights_(seed, resamples),
       wholeSweeps_{WorkCells(grid.kT, resamples), WorkCells(grid.kT, resamples)} {
     for (Slices& s : slices_) {

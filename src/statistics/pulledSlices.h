@@ -30,7 +30,9 @@ namespace pulldist {
 // The position bins as the pulled coordinate's estimate uses them: for the
 // slices of λ and for the bins of z alike.
 struct PulledGrid {
-    PulledGrid(const BinSet& forward, double kT, double spring);
+    // The edges as the one-way sweeps take them, the last at `end` (NaN: the
+    // last bin's own end).
+    PulledGrid(const BinSet& forward, double end, double kT, double spring);
 
     std::size_t bins = 0;
     double start = 0, width = 0;  // of bin 0, signed
@@ -38,7 +40,7 @@ struct PulledGrid {
 
     // The bin of a coordinate, by the exact floor of the bin lookup; -1 outside.
     std::ptrdiff_t binOf(double x) const;
-    double lowerEdge(std::size_t i) const { return edges[i]; }
+    double end = 0;  // as given, or NaN
     std::vector<double> edges;
 };
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "statistics/rangeEdges.h"
+
 namespace pulldist {
 
-SweepFollower::SweepFollower(const BinSet& forward, SweepClient& client)
+SweepFollower::SweepFollower(const BinSet& forward, double end, SweepClient& client)
     : client_(client),
-      edges_(edgesOf(forward)),
+      edges_(RangeEdges(forward, end).all()),
       orientation_(!forward.bins.empty() && forward.bins.front().width < 0 ? -1.0 : 1.0),
       halfBin_(forward.bins.empty() ? 0 : std::fabs(forward.bins.front().width) / 2),
       last_(edges_.empty() ? -1 : static_cast<std::ptrdiff_t>(edges_.size()) - 1) {

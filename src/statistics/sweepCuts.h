@@ -43,8 +43,10 @@ public:
 
 class SweepFollower final : public CountedStepObserver {
 public:
-    // The edges of `forward`'s bins (the start of each, then the end of the last).
-    SweepFollower(const BinSet& forward, SweepClient& client);
+    // The edges of `forward`'s bins (the start of each), then `end`, the
+    // range's end as given (NaN: the last bin's own end), as the one-way
+    // sweeps take them (statistics/rangeEdges.h).
+    SweepFollower(const BinSet& forward, double end, SweepClient& client);
 
     void startFile(std::size_t file) override;
     void counted(const CountedSteps& steps) override;
