@@ -93,6 +93,10 @@ int run(pulldist::CommandLine options) {
         std::fprintf(stdout, "%s\n", outcome.frictionLine.c_str());
         pulldist::flushConsole(stdout);
     }
+    if (!outcome.planLine.empty()) {
+        std::fprintf(stdout, "%s\n", outcome.planLine.c_str());
+        pulldist::flushConsole(stdout);
+    }
 
     if (pulldist::consoleError() != 0) {
         const std::string message = std::string("cannot write standard output: ") +

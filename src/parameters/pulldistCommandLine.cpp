@@ -296,6 +296,22 @@ over whole sweeps; the PMF of \(*l is that PMF smoothed by the spring.)"},
              if (!(k > 0)) refuse("--spring", w[0], "a spring constant above 0");
              c.spring = k;
          }},
+        {{"--target-error", "", "E", oneWord, "",
+          "with --temperature, end with a plan for the next run: the cycles or pulls and the speed that bring the "
+          "largest SE of the PMF to E (energy unit)",
+          R"(With
+.BR \-\-temperature ,
+end the run with one line on standard output (also under
+.BR \-\-quiet )
+planning the next run: from this run's spread and dissipation, the number of
+pulling cycles (back and forth) or pulls (one way) and the speed that bring
+the largest standard error of the PMF to E, in the energy unit of the log,
+with the dissipation per bin that the estimates tolerate.)"},
+         [](CommandLine& c, const Words& w) {
+             const double e = realValue("--target-error", w[0]);
+             if (!(e > 0)) refuse("--target-error", w[0], "an error above 0");
+             c.targetError = e;
+         }},
         {{"--threads", "", "N", oneWord, "the cores available", "threads for reading the log; 1 reads it serially",
           "Threads that read the log; 1 reads it serially (default: the cores available)."},
          [](CommandLine& c, const Words& w) {
@@ -359,6 +375,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     if (c.spring && !c.temperature) {
         throw UsageError("--spring gives the PMF of the pulled coordinate, whose estimate needs kT: give "
                          "--temperature too");
+    }
+    if (c.targetError && !c.temperature) {
+        throw UsageError("--target-error plans from the dissipation in units of kT: give --temperature too");
     }
     if (c.bootstrapProfiles && c.bootstrap == 0) {
         throw UsageError("--bootstrap-profiles writes the PMFs of a bootstrap: it needs --bootstrap N");

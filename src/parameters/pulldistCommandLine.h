@@ -53,6 +53,9 @@ struct CommandLine {
     // The spring constant of the pull, in the log's energy unit per
     // coordinate unit squared: the PMF of the pulled coordinate.
     std::optional<double> spring;
+    // The largest standard error of the PMF the next run should reach, in
+    // the energy unit: the plan for it.
+    std::optional<double> targetError;
 };
 
 // Every option of pulldist, one row each: the parser, --help and the man

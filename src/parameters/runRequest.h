@@ -55,6 +55,8 @@ struct RunSettings {
     bool skipCyclesAuto = false;
     // --spring K (with --temperature): the PMF of the pulled coordinate; 0 without it.
     double spring = 0;
+    // --target-error E (with --temperature): the plan for the next run; 0 without it.
+    double targetError = 0;
 };
 
 // The settings of the command line: kT from the temperature and the energy

@@ -256,6 +256,27 @@ struct CyclesLeftOutAuto {
     std::int64_t wholeCycles = 0, fewest = 0;
 };
 
+// The PMF of the pulled coordinate (--spring) -----------------------------------
+
+// Which estimate the data support: 2 the bidirectional one (whole sweeps
+// both ways), 0 the forward, 1 the reverse; -1 none (no sweep passed the
+// first edge of the range in its direction).
+struct PulledCoordinateSupport {
+    int estimate = -1;
+    double spring = 0;
+    const char* energyUnit = "kcal/mol";
+    std::int64_t forwardSweeps = 0, reverseSweeps = 0, wholeBoth = 0;
+    ResultPath file;
+};
+// The supported estimate rests on fewer than `fewest` effective pulls in
+// `bins` bins, the first of them (in the order its sweeps pass) at z.
+struct PulledCoordinateUnreliable {
+    int estimate = 0;
+    std::size_t bins = 0;
+    double z = 0, effectivePulls = 0, fewest = 0;
+    ResultPath file;
+};
+
 // The dialogue --------------------------------------------------------------------
 
 // An answer at a terminal that is refused and asked again.
@@ -269,7 +290,7 @@ using Finding =
                  BootstrapDrawn, OneWayPulls, SweepsStartInside, ExponentialUnreliable, CumulantUnreliable,
                  OneWaySeed, OneWayResamplesReduced, EarlierResultLeft, OtherBinFilesLeft, AnswerAskedAgain,
                  ZeroLengthLines, LinesLongerThanBins, OnePull, PullsAgree, EndNotReached, FewPulls, RangeChosen,
-                 CyclesLeftOutAuto>;
+                 CyclesLeftOutAuto, PulledCoordinateSupport, PulledCoordinateUnreliable>;
 
 // Where findings go as they are made, in the order the run makes them.
 class FindingSink {

@@ -254,6 +254,30 @@ struct Words {
                " that this run did not write (from a run with other bins?); they are left as they are, do not mix "
                "them with this run's";
     }
+    static const char* estimateName(int estimate) {
+        return estimate == 2 ? "bidirectional" : estimate == 1 ? "reverse" : "forward";
+    }
+    std::string operator()(const PulledCoordinateSupport& f) const {
+        std::string text = "note: " + path(f.file) + ": the PMF of the pulled coordinate z = lambda - f/K, K = " +
+                           formatBound(f.spring, 6) + " " + f.energyUnit + "/Angstrom^2 (Hummer-Szabo), from " +
+                           countOf(f.forwardSweeps, "forward sweep", "forward sweeps") + " and " +
+                           countOf(f.reverseSweeps, "reverse sweep", "reverse sweeps") + " from the first edge ";
+        if (f.estimate < 0) return text + "of the range in their direction: no estimate; start the range where the pulls start";
+        if (f.estimate == 2) {
+            return text + "in their direction; " + countOf(f.wholeBoth, "sweep crosses", "sweeps cross") +
+                   " the whole range, and the data support the bidirectional estimate (Minh-Adib), which weighs "
+                   "both directions by Bennett's ratio";
+        }
+        return text + "in their direction; no sweeps cross the whole range both ways, and the data support the " +
+               estimateName(f.estimate) + " estimate";
+    }
+    std::string operator()(const PulledCoordinateUnreliable& f) const {
+        return "warning: " + path(f.file) + ": the " + estimateName(f.estimate) +
+               " estimate of the pulled coordinate's PMF rests on fewer than " + printed("%g", f.fewest) +
+               " effective pulls in " + countOf(static_cast<std::int64_t>(f.bins), "bin", "bins") +
+               ", the first at z = " + x6(f.z) + " (" + formatBound(f.effectivePulls, 3) +
+               "): a few pulls decide it there and it lies too high; pull more times, or more slowly";
+    }
     std::string operator()(const AnswerAskedAgain& f) const { return f.problem + "; please answer again"; }
     std::string operator()(const OnePull& f) const {
         return "note: " + path(f.oneWayFile) + ": one " + sideOf(f.forward) + " pull: its work, " +

@@ -45,6 +45,11 @@ std::string whatWouldResolve(const RangeFriction& f, const FrictionOverRange& r)
         text = "; the friction over the range is not resolved itself, so these data cannot tell how much more "
                "would resolve the other " +
                bins(resolvable) + ": pull for longer, or faster";
+    } else if (resolvable > 0 && r.oneWay) {
+        // The dissipation of one-way pulls is the variance of their works,
+        // whose relative error falls with the pulls, not with the speed.
+        text = std::string(resolvable == 1 ? "; the other bin needs" : "; the other " + bins(resolvable) + " need") +
+               " about " + digits3(f.moreData) + " times as many pulls";
     } else if (resolvable > 0) {
         const double speed = f.moreData * f.meanSpeed;
         const double dissipated = f.friction * speed * r.binWidth / r.kT;

@@ -15,6 +15,7 @@
 #include "results/runResults.h"
 #include "run/frictionReport.h"
 #include "run/memoryBudget.h"
+#include "run/nextRunReport.h"
 #include "run/passFindings.h"
 #include "run/runRecord.h"
 #include "statistics/cycleSeries.h"
@@ -64,6 +65,7 @@ EstimatorRequest estimatorRequestOf(const RunParameters& parameters, const RunSe
     r.skipCycles = settings.skipCycles;
     r.skipCyclesAuto = settings.skipCyclesAuto;
     r.spring = settings.spring;
+    r.targetError = settings.targetError;
     return r;
 }
 
@@ -173,7 +175,8 @@ RunOutcome runStages(const RunParameters& parameters, const RunSettings& setting
     say(findings, lastPassFindings(forward, reverse, oneWayPulls));
     say(findings, finished.judged);
     const std::string record =
-        runRecordText(RunRecordSources{parameters, settings, first.files, forward, finished});
+        runRecordText(RunRecordSources{parameters, settings, first.files, forward, finished, request.equilibration,
+                                       request.skipCycles});
     writeRunResults(results, forward, reverse, finished.tables, record);
     results.commit();
     say(findings, finished.afterFiles);
@@ -187,6 +190,10 @@ RunOutcome runStages(const RunParameters& parameters, const RunSettings& setting
                                 finished.friction->friction.averaged > 0;
     if (finished.friction && (!oneWayPulls || oneWayFriction)) {
         outcome.frictionLine = frictionReport(*finished.friction);
+    }
+    if (finished.nextRun) {
+        outcome.nextRun = finished.nextRun;
+        outcome.planLine = nextRunReport(*finished.nextRun, settings.energyUnit);
     }
     return outcome;
 }

@@ -4,11 +4,13 @@
 // peaks, work moments, every result file, put in place together).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "parameters/runParameters.h"
 #include "parameters/runRequest.h"
 #include "report/findings.h"
+#include "statistics/nextRun.h"
 
 namespace pulldist {
 
@@ -17,6 +19,9 @@ namespace pulldist {
 // (empty without one).
 struct RunOutcome {
     std::string frictionLine;
+    // With --target-error: the plan for the next run, and its line.
+    std::optional<NextRun> nextRun;
+    std::string planLine;
 };
 
 // Reads the trajectory once per stage and puts the result files in place

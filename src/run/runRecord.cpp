@@ -85,7 +85,9 @@ Json optionsOf(const RunSettings& s) {
             {"bootstrap", s.bootstrap},
             {"seed", s.seedGiven ? Json(s.seed) : Json(nullptr)},
             {"bootstrapProfiles", s.bootstrapProfiles},
-            {"skipCycles", s.skipCycles},
+            {"skipCycles", s.skipCyclesAuto ? Json("auto") : Json(s.skipCycles)},
+            {"spring", s.spring > 0 ? Json(s.spring) : Json(nullptr)},
+            {"targetError", s.targetError > 0 ? Json(s.targetError) : Json(nullptr)},
             {"threads", s.threads},
             {"vectorReader", s.vectorReader}};
 }
@@ -148,6 +150,39 @@ Json cyclesOf(const EstimatorResults& finished) {
     return {{"count", c.overCycles.clusters}, {"cyclesPerCluster", c.cyclesPerCluster}};
 }
 
+// The initial cycles left out, and what the rule of --skip-cycles auto found
+// (NaN, written as null, where it could not judge).
+Json equilibrationOf(const RunRecordSources& s) {
+    const Equilibration& e = s.equilibration;
+    return {{"skippedCycles", s.skippedCycles},
+            {"auto", s.settings.skipCyclesAuto},
+            {"judged", e.judged},
+            {"autoSkipCycles", e.skip},
+            {"statisticalInefficiency", e.inefficiency},
+            {"effectiveCycles", e.effectiveCycles},
+            {"wholeCycles", e.wholeCycles},
+            {"cyclesPerValue", e.cyclesPerValue}};
+}
+
+Json nextRunOf(const EstimatorResults& finished) {
+    if (!finished.nextRun) return nullptr;
+    const NextRun& p = *finished.nextRun;
+    if (p.kind == NextRun::Kind::none) return {{"kind", "none"}, {"targetError", p.target}};
+    const bool cycles = p.kind == NextRun::Kind::backAndForth;
+    return {{"kind", cycles ? "backAndForth" : p.forward ? "oneWayForward" : "oneWayReverse"},
+            {"targetError", p.target},
+            {"largestError", p.largestError},
+            {"atX", p.atX},
+            {cycles ? "cycles" : "pulls", p.units},
+            {"speed", p.speed},
+            {"dissipationPerBinKT", p.dissipationPerBin},
+            {cycles ? "plannedCycles" : "plannedPulls", p.plannedUnits},
+            {"plannedSpeed", p.plannedSpeed},
+            {"plannedDissipationPerBinKT", p.plannedDissipationPerBin},
+            {"toleratedPerBinKT", p.toleratedPerBin},
+            {"cumulantToleratedPerBinKT", p.cumulantToleratedPerBin}};
+}
+
 }  // namespace
 
 std::string runRecordText(const RunRecordSources& s) {
@@ -176,6 +211,8 @@ std::string runRecordText(const RunRecordSources& s) {
                            {"oneWaySeed", s.finished.oneWaySeed}};
     record["clusters"] = cyclesOf(s.finished);
     record["errorsQuoted"] = quotedErrorsOf(s.finished);
+    record["equilibration"] = equilibrationOf(s);
+    record["nextRun"] = nextRunOf(s.finished);
     record["layouts"] = layoutsOf(s, u);
     record["files"] = filesOf(s);
     // NaN and infinities, which JSON has no text for, are written as null.

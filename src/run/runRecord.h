@@ -27,6 +27,9 @@ struct RunRecordSources {
     const std::vector<FileIdentity>& inputs;  // as the first pass found them
     const BinSet& forward;
     const EstimatorResults& finished;
+    // What --skip-cycles auto found in stage 1, and the cycles left out.
+    const Equilibration& equilibration;
+    std::int64_t skippedCycles;
 };
 
 // The record as JSON text, ending in a line feed.

@@ -20,11 +20,13 @@
 #include "report/resultTable.h"
 #include "statistics/equilibration.h"
 #include "statistics/frictionVerdict.h"
+#include "statistics/nextRun.h"
 
 namespace pulldist {
 
 struct CycleStatistics;
 struct OneWayResult;
+struct PulledCoordinateResult;
 
 // What the estimators read of the run request.
 struct EstimatorRequest {
@@ -39,6 +41,7 @@ struct EstimatorRequest {
     bool bootstrapProfiles = false;
     unsigned threads = 1;  // of the passes, as they run
     double spring = 0;     // --spring K, in the energy unit per coordinate unit squared; 0 without it
+    double targetError = 0;  // --target-error E, in the energy unit; 0 without it
     // The initial cycles of every input the counting passes leave out, and
     // whether stage 1 found them (--skip-cycles auto); what the rule of
     // --skip-cycles auto finds in every run, once stage 1 is over.
@@ -99,6 +102,9 @@ struct EstimatorResults {
     std::uint64_t oneWaySeed = 0;
     const CycleStatistics* cycles = nullptr;
     const OneWayResult* oneWay = nullptr;
+    const PulledCoordinateResult* pulledCoordinate = nullptr;
+    // With --target-error: the plan for the next run.
+    std::optional<NextRun> nextRun;
 };
 
 class Estimator : public CountedStepObserver {

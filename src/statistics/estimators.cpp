@@ -2,7 +2,9 @@
 
 #include "statistics/cycleEstimator.h"
 #include "statistics/frictionEstimator.h"
+#include "statistics/nextRunEstimator.h"
 #include "statistics/oneWayEstimator.h"
+#include "statistics/pulledCoordinateEstimator.h"
 
 namespace pulldist {
 
@@ -25,6 +27,8 @@ const std::vector<EstimatorEntry>& lastPassEstimators() {
         {CycleEstimator::memory, made<CycleEstimator>},
         {OneWayEstimator::memory, madeOver<OneWayEstimator>},
         {FrictionEstimator::memory, made<FrictionEstimator>},
+        {PulledCoordinateEstimator::memory, madeOver<PulledCoordinateEstimator>},
+        {NextRunEstimator::memory, made<NextRunEstimator>},
     };
     return list;
 }
