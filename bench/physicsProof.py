@@ -37,11 +37,14 @@ are kept:
              beside what Gaussian works of the same spread give; the warnings
              where the estimates fail (few pulls, fast pulls); and on runs
              back and forth, the one-way estimates of each direction against
-             the forward-and-back PMF.
+             the forward-and-back PMF;
+  molecule   bench/proofMolecule.py: the PMF of the pulled coordinate with a
+             soft spring, D from one-way pulls, --skip-cycles auto on runs
+             started out of equilibrium, and a run planned by --target-error.
 
 Standard library only. Run it through bench/physics-proof.sh, which builds
 the programs first, or directly:
-  python3 bench/physicsProof.py --build build [--jobs N] [--quick] [--only coverage,edges,diffusion,verdict,memory,oneway]
+  python3 bench/physicsProof.py --build build [--jobs N] [--quick] [--only coverage,edges,diffusion,verdict,memory,oneway,molecule]
 """
 
 import argparse
@@ -53,6 +56,8 @@ import subprocess
 import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
+
+import proofMolecule
 
 BOLTZMANN = 0.0019872041  # kcal/mol/K, as pulldist-simulate uses it
 TEMPERATURE = 300.0
@@ -974,14 +979,15 @@ def main():
     parser.add_argument("--build", default="build", help="folder with the built pulldist and pulldist-simulate")
     parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1), help="runs at the same time")
     parser.add_argument("--quick", action="store_true", help="fewer runs and no scans (about a minute)")
-    parser.add_argument("--only", default="coverage,edges,diffusion,verdict,memory,oneway",
+    parser.add_argument("--only", default="coverage,edges,diffusion,verdict,memory,oneway,molecule",
                         help="comma-separated parts to run")
     args = parser.parse_args()
     programs = Programs(args.build)
     parts = set(args.only.split(","))
     report = Report()
     proofs = [("coverage", prove_coverage), ("edges", prove_edges), ("diffusion", prove_diffusion),
-              ("verdict", prove_verdict), ("memory", prove_memory), ("oneway", prove_one_way)]
+              ("verdict", prove_verdict), ("memory", prove_memory), ("oneway", prove_one_way),
+              ("molecule", proofMolecule.prove)]
     for name, prove in proofs:
         if name in parts:
             prove(programs, args, report)

@@ -48,9 +48,10 @@ std::string nextRunReport(const NextRun& p, const char* unit) {
                " (its bias grows as the square of the speed)";
     }
     return line + printed(" (%.2g kT over the range)", p.dissipationOverRange) +
-           "; at the planned pulls the exponential average tolerates " + perBin(p.toleratedPerBin) +
-           " (10 effective pulls), the cumulant estimate " + perBin(p.cumulantToleratedPerBin) +
-           " (its third-order term below the target)";
+           "; the cumulant estimate, whose error this plans, tolerates " + perBin(p.cumulantToleratedPerBin) +
+           " (its third-order term below the target); the exponential average, at the planned pulls, " +
+           perBin(p.toleratedPerBin) + " (10 effective pulls), and at the planned speed it needs " +
+           printed("%.0f", p.exponentialPulls) + " pulls";
 }
 
 }  // namespace pulldist

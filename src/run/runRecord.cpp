@@ -180,7 +180,8 @@ Json nextRunOf(const EstimatorResults& finished) {
             {"plannedSpeed", p.plannedSpeed},
             {"plannedDissipationPerBinKT", p.plannedDissipationPerBin},
             {"toleratedPerBinKT", p.toleratedPerBin},
-            {"cumulantToleratedPerBinKT", p.cumulantToleratedPerBin}};
+            {"cumulantToleratedPerBinKT", p.cumulantToleratedPerBin},
+            {"exponentialPulls", cycles ? Json(nullptr) : Json(p.exponentialPulls)}};
 }
 
 }  // namespace

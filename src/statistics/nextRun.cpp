@@ -97,28 +97,17 @@ NextRun planOneWay(const OneWayDirection& pulls, bool forward, double speed, dou
         const double scale = wd > 0 ? a * (1 + a * wd) / (1 + wd) : a;
         return atLeastFewest(p.units * ratio * ratio * scale);
     };
+    // The plan is for the cumulant estimate, whose error it sets: slower
+    // only where its left-out third-order term would exceed the target.
     const double cumulantLimit = worstTerm > target ? std::sqrt(target / worstTerm) : infinity;
-    const auto tolerable = [&](double a) {
-        const double exponentialLimit = 0.5 * std::log(pullsAt(a) / fewestEffectivePulls);
-        return a * p.dissipationOverRange <= exponentialLimit && a <= cumulantLimit;
-    };
-    double a = 1;
-    if (!tolerable(1)) {
-        // The fastest speed both estimates tolerate, by bisection: slower
-        // pulls need fewer pulls, and fewer tolerate less.
-        double low = 0, high = 1;
-        for (int i = 0; i < 60; ++i) {
-            const double middle = (low + high) / 2;
-            (tolerable(middle) ? low : high) = middle;
-        }
-        a = low > 0 ? low : high;
-        p.slowed = true;
-    }
+    const double a = cumulantLimit < 1 ? cumulantLimit : 1;
+    p.slowed = a < 1;
     p.plannedUnits = pullsAt(a);
     p.plannedSpeed = p.speed * a;
     p.plannedDissipationPerBin = p.dissipationPerBin * a;
     const double bins = static_cast<double>(n - 1);
-    p.toleratedPerBin = 0.5 * std::log(p.plannedUnits / fewestEffectivePulls) / bins;
+    p.toleratedPerBin = std::max(0.0, 0.5 * std::log(p.plannedUnits / fewestEffectivePulls) / bins);
+    p.exponentialPulls = std::ceil(fewestEffectivePulls * std::exp(2 * a * p.dissipationOverRange));
     p.cumulantToleratedPerBin = std::isfinite(cumulantLimit) ? p.dissipationPerBin * cumulantLimit : infinity;
     return p;
 }

@@ -13,12 +13,14 @@
 // estimate tolerates; then the plan slows down to what it does:
 //   back and forth:  half a kT per bin for PMF_wMean, whose bias grows
 //                    with the square of the speed;
-//   one way:         the exponential average keeps 10 effective pulls of n
-//                    while n exp(-2 W_d / kT) >= 10, W_d = (kT/2) ln(n/10)
-//                    over the range; the cumulant estimate holds while its
-//                    left-out third-order term skewness SD^3 / 6kT^2, which
-//                    grows as the square of the speed, stays below E (no
-//                    limit when this run's skewness lies within its noise).
+//   one way:         the cumulant estimate, whose error the plan sets, holds
+//                    while its left-out third-order term skewness SD^3 /
+//                    6kT^2, which grows as the square of the speed, stays
+//                    below E (no limit when this run's skewness lies within
+//                    its noise). The exponential average keeps 10 effective
+//                    pulls of n while W_d <= (kT/2) ln(n/10) over the range:
+//                    the plan says what that tolerates at its pulls, and how
+//                    many pulls it would need at the planned speed.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +53,7 @@ struct NextRun {
     // (first), one way the exponential average's at the planned pulls and
     // the cumulant's (+inf: this run sets it no limit).
     double toleratedPerBin = 0, cumulantToleratedPerBin = 0;
+    double exponentialPulls = 0;  // one way: the pulls the exponential average needs at the planned speed
     bool slowed = false;  // the plan pulls more slowly than this run
 };
 
