@@ -1,7 +1,6 @@
 #include "run/findingText.h"
 
 #include <cmath>
-#include <cstdarg>
 
 #include "common/messageText.h"
 #include "parameters/runParameters.h"
@@ -11,15 +10,6 @@
 namespace pulldist {
 
 namespace {
-
-std::string printed(const char* format, ...) {
-    char text[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    return text;
-}
 
 std::string percentOf(std::int64_t part, std::int64_t whole) {
     return printed("%.1f %%", 100.0 * static_cast<double>(part) / static_cast<double>(whole));
