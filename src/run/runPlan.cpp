@@ -21,6 +21,7 @@
 #include "statistics/estimators.h"
 #include "statistics/refinement.h"
 #include "statistics/skippedCycles.h"
+#include "statistics/summaryRows.h"
 #include "statistics/sweepWorks.h"
 #include "statistics/workMoments.h"
 
@@ -158,7 +159,7 @@ RunOutcome runStages(const RunParameters& parameters, const RunSettings& setting
     say(findings, finished.judged);
     const std::string record =
         runRecordText(RunRecordSources{parameters, settings, first.files, forward, finished});
-    writeRunResults(results, forward, reverse, finished.tables, record);
+    writeRunResults(results, forward, reverse, summaryRowsOf(forward, reverse), finished.tables, record);
     results.commit();
     say(findings, finished.afterFiles);
     leftByEarlierRuns(results, forward, finished.optionalFiles, findings);
