@@ -136,7 +136,7 @@ TEST(HandCheckedRun, UpwardRangeWithAllAnswersOnOneLineAndAStageAnswerAskedAgain
     EXPECT_EQ(readFile(folder / "work_distributions/workPeaksAndAverages.txt"),
               summaryHeader + "0  0   0   " + abcStatistics() + "   " + nothing + "\n" + "1  1.25   1   " + nothing +
                   "   " + nothing + "\n");
-    // FR.txt, the lock file and ten result files.
+    // FR.txt, the lock file and eleven result files.
     EXPECT_EQ(filesBelow(folder.path()),
               (std::vector<std::string>{".pulldist.lock", "FR.txt", "velocity_distributions/Bin_0_to_1_Angstrom.txt",
                                         "velocity_distributions/Bin_1_to_2_Angstrom.txt",
@@ -146,6 +146,7 @@ TEST(HandCheckedRun, UpwardRangeWithAllAnswersOnOneLineAndAStageAnswerAskedAgain
                                         "work_distributions/pmfConvergence.txt",
                                         "work_distributions/pmfErrorsAndFriction.txt",
                                         "work_distributions/pmfOneWay.txt",
+                                        "work_distributions/pullWorks.txt",
                                         "work_distributions/run.json",
                                         "work_distributions/workPeaksAndAverages.txt"}));
 }

@@ -51,7 +51,7 @@ std::vector<Row> oneWayRows(const std::string& path) {
     for (const std::string& n : names) header += (header.empty() ? "" : "  ") + n;
     EXPECT_EQ(header,
               "x_i  direction  sweeps  meanWork  SD_work  PMF_cumulant  SE_PMF_cumulant  PMF_exponential  "
-              "SE_PMF_exponential  effectivePulls");
+              "SE_PMF_exponential  effectivePulls  fewerThan10EffectivePulls");
     for (const Row& row : rows) EXPECT_EQ(row.size(), names.size());
     return rows;
 }
@@ -119,8 +119,18 @@ TEST(OneWayRun, TheFileOfAFixtureHoldsTheHandComputedWorksAndEstimates) {
     // The shortest text of every number: the edges as answered, no trailing
     // digits of noise.
     const std::string text = readFile(folder / "work_distributions/pmfOneWay.txt");
-    EXPECT_NE(text.find("\n0  forward  3  0  0  0  0  0  0  3\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n0  forward  3  0  0  0  0  0  0  3  1\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\n1  forward  3  2.6666666666666665  "), std::string::npos) << text;
+
+    // The table of the pulls: each sweep from its first edge, in line order,
+    // its works at the edges it reached (c.log's pull, from inside the range,
+    // is none of them).
+    EXPECT_EQ(readFile(folder / "work_distributions/pullWorks.txt"),
+              "pull  input  direction  x_start  x_end  reachedEnd  W_0  W_1  W_2\n"
+              "1  1  forward  -0.25  2.25  1  0  2.5  6.5\n"
+              "2  1  reverse  2.25  -0.25  1  6  3  0\n"
+              "3  1  forward  -0.25  2.25  1  0  1.5  3.5\n"
+              "4  2  forward  -0.25  1.75  0  0  4  nan\n");
 
     // Without a temperature the works are there, the estimates are not.
     const RunResult cold = runPulldistWith(folder.path(), fixtureOptions);

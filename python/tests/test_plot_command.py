@@ -48,9 +48,12 @@ def png_size(path):
 # or one-way files, are drawn by the tests below, and a full run end to end by
 # tests/plotToolTest.cpp.
 EVERY = {
-    "one pull": ["pmf", "diffusion", "convergence", "work_distributions", "velocity_distributions", "pmf_one_way"],
-    "one cycle": ["pmf", "diffusion", "convergence", "work_distributions", "velocity_distributions", "pmf_one_way"],
-    "no temperature": ["pmf", "friction", "convergence", "work_distributions", "velocity_distributions"],
+    "one pull": ["pmf", "diffusion", "convergence", "work_distributions", "velocity_distributions", "pmf_one_way",
+                 "pull_works"],
+    "one cycle": ["pmf", "diffusion", "convergence", "work_distributions", "velocity_distributions", "pmf_one_way",
+                  "pull_works"],
+    "no temperature": ["pmf", "friction", "convergence", "work_distributions", "velocity_distributions",
+                       "pull_works"],
 }
 
 

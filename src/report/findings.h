@@ -149,6 +149,14 @@ struct WorkStepsLostAtTop {
     std::vector<bool> forward;
     std::vector<std::int64_t> lost, all;
 };
+// Inputs that gave no counted step in the range: left out of the error
+// between inputs, which rests on the others (from `fewest` of them on).
+struct InputsWithoutSteps {
+    std::vector<std::string> inputs;
+    std::size_t counted = 0;  // the inputs that gave counted steps
+    std::size_t fewest = 0;
+    ResultPath statisticsFile;
+};
 // The PMF of the first and the second half of the cycles differ.
 struct HalvesDiffer {
     double limit = 0;
@@ -252,7 +260,8 @@ using Finding =
                  InputsLeftOutBySkip, BinsWithOneDirection, WorkStepsLostAtTop, HalvesDiffer, NoBootstrap,
                  BootstrapDrawn, OneWayPulls, SweepsStartInside, ExponentialUnreliable, CumulantUnreliable,
                  OneWaySeed, OneWayResamplesReduced, EarlierResultLeft, OtherBinFilesLeft, AnswerAskedAgain,
-                 ZeroLengthLines, LinesLongerThanBins, OnePull, PullsAgree, EndNotReached, FewPulls, RangeChosen>;
+                 ZeroLengthLines, LinesLongerThanBins, OnePull, PullsAgree, EndNotReached, FewPulls, RangeChosen,
+                 InputsWithoutSteps>;
 
 // Where findings go as they are made, in the order the run makes them.
 class FindingSink {

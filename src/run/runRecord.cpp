@@ -113,12 +113,19 @@ Json layoutsOf(const RunRecordSources& s, const Units& u) {
 
 Json filesOf(const RunRecordSources& s) {
     Json files = Json::array();
+    // A distribution file by its bin too: its name rounds the bounds to six
+    // digits, which may not tell narrow bins apart.
     const std::vector<std::string> names = binFileNames(s.forward);
-    for (const std::string& name : names) {
-        files.push_back({{"path", std::string(velocityDirectory) + "/" + name}, {"layout", "velocity distribution"}});
-    }
-    for (const std::string& name : names) {
-        files.push_back({{"path", std::string(workDirectory) + "/" + name}, {"layout", "work distribution"}});
+    for (const char* directory : {velocityDirectory, workDirectory}) {
+        const char* layout = directory == velocityDirectory ? "velocity distribution" : "work distribution";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const PositionBin& b = s.forward.bins[i];
+            files.push_back({{"path", std::string(directory) + "/" + names[i]},
+                             {"layout", layout},
+                             {"bin", i},
+                             {"start", b.start},
+                             {"end", b.end}});
+        }
     }
     files.push_back({{"path", inWorkDirectory(pmfSummaryFileName)}, {"layout", pmfSummaryFileName}});
     for (const ResultTable& t : s.finished.tables) {

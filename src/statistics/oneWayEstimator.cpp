@@ -4,6 +4,7 @@
 
 #include "report/resultPaths.h"
 #include "report/tableUnits.h"
+#include "statistics/rangeEdges.h"
 #include "statistics/cycleStatistics.h"
 
 namespace pulldist {
@@ -152,18 +153,23 @@ std::vector<MemoryShare> OneWayEstimator::memory(const EstimatorRequest& request
     return {{"the resamples of the one-way estimates (" + std::to_string(r.resamples) + " each way)",
              2 * OneWayWorks::resampleBytes(edges, r.resamples) + static_cast<double>(r.resamples) * sizeof(double)},
             {"the batches of sweeps that the one-way resamples take in",
-             2 * OneWayWorks::batchBytes(edges, r.resamples)}};
+             2 * OneWayWorks::batchBytes(edges, r.resamples)},
+            {"the pull under way of the table of the pulls", PullTable::bytesFor(edges)}};
 }
 
 OneWayEstimator::OneWayEstimator(const EstimatorRequest& request, const BinSet& forward)
     : request_(request),
       resampling_(oneWayResampling(request)),
-      sweeps_(forward, request.kT, resampling_.resamples, resampling_.seed, request.threads > 1, request.rangeEnd) {}
+      sweeps_(forward, request.kT, resampling_.resamples, resampling_.seed, request.threads > 1, request.rangeEnd),
+      pulls_(request.bins + 1) {
+    sweeps_.followedBy(&pulls_);
+}
 
-void OneWayEstimator::finish(const BinSet&, const BinSet&, EstimatorResults& results) {
+void OneWayEstimator::finish(const BinSet& forward, const BinSet&, EstimatorResults& results) {
     result_ = sweeps_.result();
     results.oneWay = &result_;
     results.tables.push_back(pmfOneWayTable(result_, request_.energyUnit));
+    results.tables.push_back(pulls_.table(RangeEdges(forward, request_.rangeEnd).all(), request_.energyUnit));
     results.oneWayResamples = resampling_.resamples;
     results.oneWaySeed = resampling_.seed;
     for (const char* estimate : {"PMF_cumulant", "PMF_exponential"}) {
@@ -202,7 +208,8 @@ ResultTable pmfOneWayTable(const OneWayResult& oneWay, const char* energyUnit) {
                  {"sweeps", u.count},        {"meanWork", u.energy},
                  {"SD_work", u.energy},      {"PMF_cumulant", u.energy},
                  {"SE_PMF_cumulant", u.energy}, {"PMF_exponential", u.energy},
-                 {"SE_PMF_exponential", u.energy}, {"effectivePulls", u.count}};
+                 {"SE_PMF_exponential", u.energy}, {"effectivePulls", u.count},
+                 {"fewerThan10EffectivePulls", u.count}};
     const std::size_t forwardRows = oneWay.forward.sweeps > 0 ? oneWay.forward.rows.size() : 0;
     const std::size_t reverseRows = oneWay.reverse.sweeps > 0 ? oneWay.reverse.rows.size() : 0;
     t.rows = forwardRows + reverseRows;
@@ -218,7 +225,8 @@ ResultTable pmfOneWayTable(const OneWayResult& oneWay, const char* energyUnit) {
             .real(e.sePmfCumulant)
             .real(e.pmfExponential)
             .real(e.sePmfExponential)
-            .real(e.effectivePulls);
+            .real(e.effectivePulls)
+            .flag(e.effectivePulls < fewestEffectivePulls);
     };
     return t;
 }

@@ -59,6 +59,7 @@ private:
     EstimatorRequest request_;
     OneWayResampling resampling_;
     SweepWorks sweeps_;
+    PullTable pulls_;
     OneWayResult result_;
 };
 

@@ -27,8 +27,9 @@ SweepWorks::SweepWorks(const BinSet& forward, double kT, std::size_t resamples, 
     for (const double e : edges_) oriented_.push_back(orientation_ * e);
 }
 
-void SweepWorks::startFile(std::size_t) {
+void SweepWorks::startFile(std::size_t file) {
     endSweep();
+    file_ = file;
 }
 
 void SweepWorks::counted(const CountedSteps& steps) {
@@ -165,12 +166,15 @@ void SweepWorks::atEdge(std::size_t edge, double X1, double X2, double work) {
         ++(direction_ == forward ? forwardCounts_ : reverseCounts_).sweeps;
         for (double& w : weights_) w = static_cast<double>(poissonWeight(resampler_));
         works.startSweep(weights_.data());
+        if (sink_) sink_->started(file_, direction_ == forward, start_);
     }
     works.add(edge, cumulative - reference_);
+    if (sink_) sink_->reached(edge, cumulative - reference_);
 }
 
 void SweepWorks::noteReach() {
     if (!fromFirstEdge_ || (direction_ != forward && direction_ != reverse)) return;
+    if (sink_) sink_->ended(lastX2_);
     double& farthest = (direction_ == forward ? forwardCounts_ : reverseCounts_).farthest;
     // The sweep moves up the oriented coordinate when forward, down when reverse.
     const double ahead = direction_ == forward ? orientation_ : -orientation_;

@@ -28,6 +28,7 @@
 #include "pass/countedSteps.h"
 #include "binning/positionBin.h"
 #include "statistics/oneWayEstimates.h"
+#include "statistics/pullTable.h"
 #include "statistics/resampling.h"
 
 namespace pulldist {
@@ -67,6 +68,10 @@ public:
 
     void startFile(std::size_t file) override;
     void counted(const CountedSteps& steps) override;
+
+    // Each sweep counted from the first edge also goes to `sink`, edge by
+    // edge (the table of the pulls).
+    void followedBy(SweepSink* sink) { sink_ = sink; }
 
     // The estimates of both directions once the pass is over.
     OneWayResult result();
@@ -114,6 +119,9 @@ private:
     // it, and its direction's count of steps in bins.
     double ahead_ = 0, nextAt_ = 0;
     std::int64_t* sweepSteps_ = nullptr;
+
+    SweepSink* sink_ = nullptr;
+    std::size_t file_ = 0;
 };
 
 }  // namespace pulldist
