@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "common/version.h"
 #include "convertError.h"
 
 namespace pullconvert {
@@ -60,7 +61,7 @@ const char* const description =
     "          projected on it (pN to kcal/mol/Angstrom); settings from the configuration file.\n"
     "\n";
 
-const char* const version = "pulldist-convert 1.1.0\n";
+const std::string version = std::string("pulldist-convert ") + pulldist::pulldistVersion + "\n";
 
 const std::map<std::string, Engine> engines = {{"gromacs", Engine::gromacs},
                                                {"plumed", Engine::plumed},

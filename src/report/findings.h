@@ -234,20 +234,6 @@ struct OtherBinFilesLeft {
     std::size_t count = 0;
 };
 
-// Before the questions ------------------------------------------------------------
-
-// --range auto: the range found from the data, as an option to reuse.
-struct RangeChosen {
-    bool oneWay = false;
-    bool startFound = true, endFound = true;  // which ends the data gave
-    std::int64_t sweeps = 0;
-    double spanStart = 0, spanEnd = 0;  // the pulls' common start and the end all reach, or the span crossed
-    double halfLine = 0;
-    double start = 0, end = 0;
-    std::int64_t reachFurther = 0;
-    double farthest = 0;
-};
-
 // The dialogue --------------------------------------------------------------------
 
 // An answer at a terminal that is refused and asked again.
@@ -260,8 +246,21 @@ using Finding =
                  InputsLeftOutBySkip, BinsWithOneDirection, WorkStepsLostAtTop, HalvesDiffer, NoBootstrap,
                  BootstrapDrawn, OneWayPulls, SweepsStartInside, ExponentialUnreliable, CumulantUnreliable,
                  OneWaySeed, OneWayResamplesReduced, EarlierResultLeft, OtherBinFilesLeft, AnswerAskedAgain,
-                 ZeroLengthLines, LinesLongerThanBins, OnePull, PullsAgree, EndNotReached, FewPulls, RangeChosen,
+                 ZeroLengthLines, LinesLongerThanBins, OnePull, PullsAgree, EndNotReached, FewPulls,
                  InputsWithoutSteps>;
+
+// Not a finding but a result, said on standard output with the results:
+// --range auto: the range found from the data, as an option to reuse.
+struct RangeChosen {
+    bool oneWay = false;
+    bool startFound = true, endFound = true;  // which ends the data gave
+    std::int64_t sweeps = 0;
+    double spanStart = 0, spanEnd = 0;  // the pulls' common start and the end all reach, or the span crossed
+    double halfLine = 0;
+    double start = 0, end = 0;
+    std::int64_t reachFurther = 0;
+    double farthest = 0;
+};
 
 // Where findings go as they are made, in the order the run makes them.
 class FindingSink {

@@ -14,6 +14,7 @@
 #include "results/resultFolders.h"
 #include "results/runResults.h"
 #include "run/frictionReport.h"
+#include "run/oneWayReport.h"
 #include "run/memoryBudget.h"
 #include "run/passFindings.h"
 #include "run/runRecord.h"
@@ -163,9 +164,15 @@ RunOutcome runStages(const RunParameters& parameters, const RunSettings& setting
     say(findings, finished.afterFiles);
     leftByEarlierRuns(results, forward, finished.optionalFiles, findings);
 
-    // One-way pulls have no friction from the back-and-forth dissipation.
+    // One-way pulls have no friction from the back-and-forth dissipation;
+    // their line is the free energy over the range.
     RunOutcome outcome;
-    if (finished.friction && !oneWayPulls) outcome.frictionLine = frictionReport(*finished.friction);
+    if (finished.friction && !oneWayPulls) outcome.resultLines.push_back(frictionReport(*finished.friction));
+    if (finished.oneWayOverRange) {
+        outcome.resultLines.push_back(oneWayReport(*finished.oneWayOverRange,
+                                                   results.pathOf(inWorkDirectory("pmfOneWay.txt")),
+                                                   results.pathOf(inWorkDirectory("workPeaksAndAverages.txt"))));
+    }
     return outcome;
 }
 
