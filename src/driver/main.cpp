@@ -18,8 +18,7 @@
 
 #include "common/console.h"
 #include "common/outputFolder.h"
-#include "common/stopSignals.h"
-#include "common/temporaryFiles.h"
+#include "common/outputGuard.h"
 #include "common/userError.h"
 #include "common/version.h"
 #include "parameters/parameterDialogue.h"
@@ -66,7 +65,7 @@ int run(pulldist::CommandLine options) {
     pulldist::checkInputs(options.inputs, options.output);
     makeOutputDirectory(options.output);
     const pulldist::RunLock lock(options.output);
-    pulldist::installStopHandlers("pulldist", pulldist::removeTemporaries);
+    pulldist::stopRemovesTemporaries("pulldist");
 
     // --quiet: prompts, banner and progress go nowhere; answers still come
     // from standard input.

@@ -94,6 +94,7 @@ RunOutcome runStages(const RunParameters& parameters, const RunSettings& setting
     BinSet reverse = makeBinSet(parameters.geometry());
     ResultSet results(settings.resultRoot);
     prepareResultFolders(results);
+    refuseNamesInTheWay(results, forward);
     PassOptions pass;
     pass.paths = settings.trajectoryPaths;
     const std::string trajectory = inputsNamed(settings.trajectoryPaths);
