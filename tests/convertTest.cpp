@@ -647,7 +647,7 @@ TEST(Convert, StoppedBySignalLeavesNothingHalfWritten) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << "status " << status;
         EXPECT_EQ(readText(folder / "stop.err"), std::string("\npulldist-convert: stopped by SIG") +
                                                      ::sigabbrev_np(signal) +
-                                                     "; result files not yet complete were removed, earlier results "
+                                                     "; files not yet complete were removed, earlier files "
                                                      "are as they were\n");
         EXPECT_EQ(readText(folder / "FR.txt"), previous);
         EXPECT_EQ(folder.entries(), (std::vector<std::string>{"FR.txt", "pull.dat", "stop.err"}));

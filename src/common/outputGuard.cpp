@@ -282,8 +282,8 @@ void OutputGuard::removeEndedRunsTemporaries(int folderFd) const {
     ::closedir(d);
 }
 
-void stopRemovesTemporaries(const char* program) {
-    installStopHandlers(program, removeTemporaries);
+void stopRemovesTemporaries(const char* program, const FilesNamed& files) {
+    installStopHandlers(program, removeTemporaries, files);
 }
 
 }  // namespace pulldist

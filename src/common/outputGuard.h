@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "common/replaceTogether.h"
+#include "common/stopSignals.h"
 #include "common/userError.h"
 
 namespace pulldist {
@@ -186,6 +187,6 @@ private:
 // Installs the handlers of the stop signals for `program`: every temporary of
 // every guard removed, a message on standard error, exit status 128 + the
 // signal's number (stopSignals.h). The one stop handler of every program.
-void stopRemovesTemporaries(const char* program);
+void stopRemovesTemporaries(const char* program, const FilesNamed& files = {});
 
 }  // namespace pulldist

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     // its temporary left behind.
     std::signal(SIGXFSZ, SIG_IGN);
     // A stop removes the temporary of FR.txt, as pulldist's stop does its own.
-    pulldist::stopRemovesTemporaries("pulldist-convert");
+    pulldist::stopRemovesTemporaries("pulldist-convert", pulldist::FilesNamed{"file", "files"});
     try {
         const Request request = parseCommandLine(argc, argv);
         if (request.action == Request::Action::help) {

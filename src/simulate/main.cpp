@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     // A stop removes the files not yet in place, as pulldist's does.
-    pulldist::stopRemovesTemporaries("pulldist-simulate");
+    pulldist::stopRemovesTemporaries("pulldist-simulate", pulldist::FilesNamed{"file", "files"});
     try {
         const std::string report = pullsim::simulate(settings);
         std::fputs(report.c_str(), stdout);
