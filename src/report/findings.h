@@ -149,6 +149,14 @@ struct WorkStepsLostAtTop {
     std::vector<bool> forward;
     std::vector<std::int64_t> lost, all;
 };
+// Inputs that gave no counted step in the range: left out of the error
+// between inputs, which rests on the others (from `fewest` of them on).
+struct InputsWithoutSteps {
+    std::vector<std::string> inputs;
+    std::size_t counted = 0;  // the inputs that gave counted steps
+    std::size_t fewest = 0;
+    ResultPath statisticsFile;
+};
 // The PMF of the first and the second half of the cycles differ.
 struct HalvesDiffer {
     double limit = 0;
@@ -231,20 +239,6 @@ struct OtherBinFilesLeft {
     std::size_t count = 0;
 };
 
-// Before the questions ------------------------------------------------------------
-
-// --range auto: the range found from the data, as an option to reuse.
-struct RangeChosen {
-    bool oneWay = false;
-    bool startFound = true, endFound = true;  // which ends the data gave
-    std::int64_t sweeps = 0;
-    double spanStart = 0, spanEnd = 0;  // the pulls' common start and the end all reach, or the span crossed
-    double halfLine = 0;
-    double start = 0, end = 0;
-    std::int64_t reachFurther = 0;
-    double farthest = 0;
-};
-
 // Equilibration found (--skip-cycles auto), after stage 1: the initial cycles
 // of every input left out, the statistical inefficiency of the cycles' PMF
 // over the range from there on and the effectively independent cycles; or
@@ -289,8 +283,21 @@ using Finding =
                  InputsLeftOutBySkip, BinsWithOneDirection, WorkStepsLostAtTop, HalvesDiffer, NoBootstrap,
                  BootstrapDrawn, OneWayPulls, SweepsStartInside, ExponentialUnreliable, CumulantUnreliable,
                  OneWaySeed, OneWayResamplesReduced, EarlierResultLeft, OtherBinFilesLeft, AnswerAskedAgain,
-                 ZeroLengthLines, LinesLongerThanBins, OnePull, PullsAgree, EndNotReached, FewPulls, RangeChosen,
-                 CyclesLeftOutAuto, PulledCoordinateSupport, PulledCoordinateUnreliable>;
+                 ZeroLengthLines, LinesLongerThanBins, OnePull, PullsAgree, EndNotReached, FewPulls,
+                 InputsWithoutSteps, CyclesLeftOutAuto, PulledCoordinateSupport, PulledCoordinateUnreliable>;
+
+// Not a finding but a result, said on standard output with the results:
+// --range auto: the range found from the data, as an option to reuse.
+struct RangeChosen {
+    bool oneWay = false;
+    bool startFound = true, endFound = true;  // which ends the data gave
+    std::int64_t sweeps = 0;
+    double spanStart = 0, spanEnd = 0;  // the pulls' common start and the end all reach, or the span crossed
+    double halfLine = 0;
+    double start = 0, end = 0;
+    std::int64_t reachFurther = 0;
+    double farthest = 0;
+};
 
 // Where findings go as they are made, in the order the run makes them.
 class FindingSink {

@@ -14,6 +14,7 @@
 #include "results/resultFolders.h"
 #include "results/runResults.h"
 #include "run/frictionReport.h"
+#include "run/oneWayReport.h"
 #include "run/memoryBudget.h"
 #include "run/nextRunReport.h"
 #include "run/passFindings.h"
@@ -21,8 +22,10 @@
 #include "statistics/cycleSeries.h"
 #include "statistics/equilibration.h"
 #include "statistics/estimators.h"
+#include "statistics/oneWayFriction.h"
 #include "statistics/refinement.h"
 #include "statistics/skippedCycles.h"
+#include "statistics/summaryRows.h"
 #include "statistics/sweepWorks.h"
 #include "statistics/workMoments.h"
 
@@ -99,6 +102,7 @@ RunOutcome runStages(const RunParameters& parameters, const RunSettings& setting
     BinSet reverse = makeBinSet(parameters.geometry());
     ResultSet results(settings.resultRoot);
     prepareResultFolders(results);
+    refuseNamesInTheWay(results, forward);
     PassOptions pass;
     pass.paths = settings.trajectoryPaths;
     const std::string trajectory = inputsNamed(settings.trajectoryPaths);
@@ -153,8 +157,13 @@ RunOutcome runStages(const RunParameters& parameters, const RunSettings& setting
                 if (CountedStepObserver* o = e->passBeforeLast()) pass.observers.push_back(o);
             }
         }
-        countingPass(forward, reverse, k, pass);
-        if (k == 2 && skipped) say(findings, skippedCycleFindings(*skipped, request.skipCycles, pass.paths));
+        const PassCounts counted = countingPass(forward, reverse, k, pass);
+        if (k == 2 && skipped) {
+            say(findings, skippedCycleFindings(*skipped, request.skipCycles, pass.paths));
+            // Stage 1 read every line; the counting passes file only those
+            // after the cycles left out, which may hold no step in the range.
+            if (counted.contained == 0) throw UserError(nothingLeftAfterSkipping(request.skipCycles, forward, trajectory));
+        }
         leaveOutCycles();
         onBoth(forward, reverse, findPeaks);
         const double fraction = parameters.fractionOfStage(k);
@@ -177,23 +186,29 @@ RunOutcome runStages(const RunParameters& parameters, const RunSettings& setting
     const std::string record =
         runRecordText(RunRecordSources{parameters, settings, first.files, forward, finished, request.equilibration,
                                        request.skipCycles});
-    writeRunResults(results, forward, reverse, finished.tables, record);
+    writeRunResults(results, forward, reverse, summaryRowsOf(forward, reverse), finished.tables, record);
     results.commit();
     say(findings, finished.afterFiles);
     leftByEarlierRuns(results, forward, finished.optionalFiles, findings);
 
-    // One-way pulls have no friction from the back-and-forth dissipation, but
-    // one from their own where their estimates give a friction with an error
-    // (two pulls or more).
+    // One-way pulls have no friction from the back-and-forth dissipation;
+    // their line is the free energy over the range, and the friction from
+    // their own dissipation where it gives a friction with an error from
+    // enough pulls.
     RunOutcome outcome;
     const bool oneWayFriction = finished.friction && finished.friction->oneWay &&
-                                finished.friction->friction.averaged > 0;
-    if (finished.friction && (!oneWayPulls || oneWayFriction)) {
-        outcome.frictionLine = frictionReport(*finished.friction);
+                                finished.friction->friction.averaged > 0 &&
+                                finished.friction->pulls >= fewestPullsForFriction;
+    if (finished.friction && !oneWayPulls) outcome.resultLines.push_back(frictionReport(*finished.friction));
+    if (finished.oneWayOverRange) {
+        outcome.resultLines.push_back(oneWayReport(*finished.oneWayOverRange,
+                                                   results.pathOf(inWorkDirectory("pmfOneWay.txt")),
+                                                   results.pathOf(inWorkDirectory("workPeaksAndAverages.txt"))));
     }
+    if (oneWayPulls && oneWayFriction) outcome.resultLines.push_back(frictionReport(*finished.friction));
     if (finished.nextRun) {
         outcome.nextRun = finished.nextRun;
-        outcome.planLine = nextRunReport(*finished.nextRun, settings.energyUnit);
+        outcome.resultLines.push_back(nextRunReport(*finished.nextRun, settings.energyUnit));
     }
     return outcome;
 }

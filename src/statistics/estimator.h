@@ -79,6 +79,18 @@ struct FrictionOverRange {
     bool oneWay = false;
     bool forwardPulls = false;
     std::size_t sweepResamples = 0;
+    std::int64_t pulls = 0;  // one way: the sweeps from the first edge
+};
+
+// The free energy over the range from one-way pulls, for the line that ends
+// a run of one-way pulls given a temperature: at the last edge the pulls of
+// the direction reached, from its first edge.
+struct OneWayOverRange {
+    bool forward = true;
+    std::int64_t pulls = 0;
+    double from = 0, to = 0;  // the direction's first edge, and the last one a pull reached
+    double exponential = 0, seExponential = 0, cumulant = 0, seCumulant = 0;
+    const char* energyUnit = "kcal/mol";
 };
 
 // Which error a table quotes for an estimate: the column of the estimate,
@@ -97,6 +109,7 @@ struct EstimatorResults {
     std::vector<OptionalFile> optionalFiles;
     std::vector<QuotedError> quotedErrors;
     std::optional<FrictionOverRange> friction;
+    std::optional<OneWayOverRange> oneWayOverRange;
     // The resamples each bootstrap drew, and the seed of the one-way ones.
     std::size_t cycleResamples = 0, oneWayResamples = 0;
     std::uint64_t oneWaySeed = 0;

@@ -58,6 +58,7 @@ void FrictionEstimator::finish(const BinSet& forward, const BinSet& reverse, Est
     if (!temperature) return;
     const OneWayResult* oneWay = results.oneWay;
     std::size_t sweepResamples = 0;
+    std::int64_t pulls = 0;
     if (oneWay && (oneWay->onlyForward() || oneWay->onlyReverse())) {
         // One-way pulls cross no bin both ways: their friction is that of the
         // one-way estimates.
@@ -70,6 +71,7 @@ void FrictionEstimator::finish(const BinSet& forward, const BinSet& reverse, Est
         quoted_ = asBinFrictions(profile);
         overCycles_ = false;
         sweepResamples = oneWay->resamples;
+        pulls = (pulledForward ? oneWay->forward : oneWay->reverse).sweeps;
     } else {
         rows_ = diffusionRowsOf(quoted_, request_.kT);
     }
@@ -94,6 +96,7 @@ void FrictionEstimator::finish(const BinSet& forward, const BinSet& reverse, Est
     f.oneWay = source_ != FrictionSource::backAndForth;
     f.forwardPulls = source_ == FrictionSource::oneWayForward;
     f.sweepResamples = sweepResamples;
+    f.pulls = pulls;
     results.friction = f;
     range_ = f;
     results.tables.push_back(rangeFrictionTable(range_));

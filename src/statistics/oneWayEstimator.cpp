@@ -1,6 +1,7 @@
 #include "statistics/oneWayEstimator.h"
 
 #include <cmath>
+#include <optional>
 
 #include "report/resultPaths.h"
 #include "report/tableUnits.h"
@@ -121,11 +122,34 @@ void whatOneWayDataSupport(const Side& side, const EstimatorRequest& request, st
     pulls.firstEdge = firstEdge;
     pulls.summaryFile = ResultPath{inWorkDirectory("workPeaksAndAverages.txt")};
     pulls.oneWayFile = oneWayFile;
-    findings.push_back(pulls);
+    // Where the estimates are in their file, the line that ends the run says
+    // so with the free energy over the range; the rest needs a word here.
+    if (pulls.estimates != OneWayPulls::Estimates::inFile) findings.push_back(pulls);
     if (side.counts.startedInside > 0) {
         findings.push_back(SweepsStartInside{side.forward, side.counts.startedInside, firstEdge, oneWayFile});
     }
     if (side.counts.sweeps > 0) whatThePullsGive(side, request, oneWayFile, findings);
+}
+
+// One-way pulls of one direction given a temperature: the estimates at the
+// last edge a pull reached.
+std::optional<OneWayOverRange> overTheRange(const OneWayResult& oneWay, const EstimatorRequest& request) {
+    if (!(request.kT > 0) || !(oneWay.onlyForward() || oneWay.onlyReverse())) return std::nullopt;
+    const Side side{oneWay.onlyForward() ? oneWay.forward : oneWay.reverse, oneWay.onlyForward()};
+    const OneWayEstimate* last = lastReached(side);
+    if (side.counts.sweeps == 0 || !last) return std::nullopt;
+    const std::vector<OneWayEstimate>& rows = side.counts.rows;
+    OneWayOverRange r;
+    r.forward = side.forward;
+    r.pulls = side.counts.sweeps;
+    r.from = (side.forward ? rows.front() : rows.back()).x;
+    r.to = last->x;
+    r.exponential = last->pmfExponential;
+    r.seExponential = last->sePmfExponential;
+    r.cumulant = last->pmfCumulant;
+    r.seCumulant = last->sePmfCumulant;
+    r.energyUnit = request.energyUnit;
+    return r;
 }
 
 }  // namespace
@@ -178,6 +202,7 @@ void OneWayEstimator::finish(const BinSet& forward, const BinSet&, EstimatorResu
         results.quotedErrors.push_back({pmfOneWayFileName, estimate, std::string("SE_") + estimate,
                                         "a Poisson bootstrap of whole sweeps"});
     }
+    results.oneWayOverRange = overTheRange(result_, request_);
     const bool seedSaid = results.cycles && request_.bootstrap > 0 && results.cycles->bootstrap.resamples > 0;
     for (Finding& f : oneWayFindings(result_, resampling_, request_, seedSaid)) results.afterFiles.push_back(f);
 }

@@ -18,6 +18,10 @@
 
 namespace pulldist {
 
+// Fewer pulls leave the spread of their works, and so the dissipation, too
+// uncertain for a friction over the range to be said (as for the estimates).
+constexpr std::int64_t fewestPullsForFriction = 10;
+
 struct OneWayBinFriction {
     double dissipatedWork = 0;  // ΔW_d across the bin, in the pulls' direction
     double speed = 0;           // mean |dX| / time step of the pulls' steps in the bin, Å/ns
