@@ -22,10 +22,14 @@ double heapInUse() {
     return static_cast<double>(m.uordblks + m.hblkhd);
 }
 
+// The spring's overlaps of the pulled coordinate are only made when it
+// finishes: they are left out here.
 double sharesOf(const EstimatorRequest& request) {
     double bytes = 0;
     for (const EstimatorEntry& e : lastPassEstimators()) {
-        for (const MemoryShare& s : e.memory(request)) bytes += s.bytes;
+        for (const MemoryShare& s : e.memory(request)) {
+            if (s.what.find("overlaps") == std::string::npos) bytes += s.bytes;
+        }
     }
     return bytes;
 }
@@ -43,18 +47,25 @@ TEST(Estimators, TheMemoryTheyDeclareCoversWhatTheyTake) {
         std::size_t bins;
         double kT;
         std::size_t bootstrap;
+        double spring;
     };
-    const Case cases[] = {{20000, 0, 0}, {5000, 0.6, 0}, {1, 0.6, 100000}, {2, 0.6, 20000}};
+    const Case cases[] = {{20000, 0, 0, 0}, {5000, 0.6, 0, 0}, {1, 0.6, 100000, 0}, {2, 0.6, 20000, 0},
+                          {2000, 0.6, 0, 3}};
     for (const Case& c : cases) {
         EstimatorRequest request;
         request.bins = c.bins;
         request.inputs = {"a", "b"};
         request.kT = c.kT;
         request.bootstrap = c.bootstrap;
+        request.spring = c.spring;
         const BinSet forward = testing_support::makeSet(0, 1, static_cast<std::int32_t>(c.bins), 1, 1, 0.5);
         const double before = heapInUse();
         std::vector<std::unique_ptr<Estimator>> made;
         for (const EstimatorEntry& e : lastPassEstimators()) made.push_back(e.make(request, forward));
+        // What they keep from the pass before the last into the last (the
+        // pulled coordinate's slices give way to its sums there).
+        for (const std::unique_ptr<Estimator>& e : made) e->passBeforeLast();
+        for (const std::unique_ptr<Estimator>& e : made) e->startFile(0);
         const double taken = heapInUse() - before;
         const double declared = sharesOf(request);
         EXPECT_LE(taken, declared) << c.bins << " bins, " << c.bootstrap << " resamples";

@@ -18,6 +18,7 @@ TEST(FindingText, EachFindingIsOneLineWithItsPathsBelowTheResultRoot) {
     const InputsNamed one{{"FR.txt"}}, two{{"a.txt", "b.txt"}};
     const ResultPath convergence{"work_distributions/pmfConvergence.txt"};
     const ResultPath oneWay{"work_distributions/pmfOneWay.txt"};
+    const ResultPath pulled{"work_distributions/pmfPulledCoordinate.txt"};
     struct Case {
         Finding finding;
         std::string root;
@@ -54,6 +55,20 @@ TEST(FindingText, EachFindingIsOneLineWithItsPathsBelowTheResultRoot) {
         {CyclesLeftOutAuto{false, 0, 0, 0, 1, 8}, ".",
          "pulldist: note: --skip-cycles auto leaves out no cycle: 1 cycle crosses the range both ways in every bin "
          "that any cycle does, fewer than the 8 it needs to judge (one-way pulls?)"},
+        {PulledCoordinateSupport{2, 3, "kcal/mol", 200, 150, 340, pulled}, "o",
+         "pulldist: note: o/work_distributions/pmfPulledCoordinate.txt: the PMF of the pulled coordinate z = lambda - "
+         "f/K, K = 3 kcal/mol/Angstrom^2 (Hummer-Szabo), from 200 forward sweeps and 150 reverse sweeps from the first "
+         "edge in their direction; 340 sweeps cross the whole range, and the data support the bidirectional estimate "
+         "(Minh-Adib), which weighs both directions by Bennett's ratio"},
+        {PulledCoordinateSupport{1, 1000, "kJ/mol", 0, 1, 0, pulled}, ".",
+         "pulldist: note: work_distributions/pmfPulledCoordinate.txt: the PMF of the pulled coordinate z = lambda - "
+         "f/K, K = 1000 kJ/mol/Angstrom^2 (Hummer-Szabo), from 0 forward sweeps and 1 reverse sweep from the first "
+         "edge in their direction; no sweeps cross the whole range both ways, and the data support the reverse "
+         "estimate"},
+        {PulledCoordinateUnreliable{0, 3, 6.9, 4.25, 10, pulled}, ".",
+         "pulldist: warning: work_distributions/pmfPulledCoordinate.txt: the forward estimate of the pulled "
+         "coordinate's PMF rests on fewer than 10 effective pulls in 3 bins, the first at z = 6.9 (4.25): a few pulls "
+         "decide it there and it lies too high; pull more times, or more slowly"},
         {NoBootstrap{1, ResultPath{"work_distributions/pmfBootstrap.txt"}}, "results/run 2",
          "pulldist: warning: no bootstrap: it resamples whole clusters of pulling cycles, and 1 cluster holds a "
          "counted step; results/run 2/work_distributions/pmfBootstrap.txt is not written"},

@@ -66,6 +66,18 @@ TEST(FrictionReport, SaysTheRangesFrictionAndDAndWhatWouldResolveTheRest) {
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
         for (const char* part : c.says) EXPECT_NE(line.find(part), std::string::npos) << part << "\n in: " << line;
     }
+    // One-way pulls: the dissipation is the works' spread, whose relative
+    // error falls with the pulls and not with the speed: more pulls only.
+    pulldist::FrictionOverRange oneWay =
+        range({bin(0.0006, 0.00003, 100), bin(0.0006, 0.00003, 100), bin(0.0006, 0.0004, 100)});
+    oneWay.oneWay = true;
+    oneWay.sweepResamples = 200;
+    const std::string line = pulldist::frictionReport(oneWay);
+    EXPECT_NE(line.find("the other bin needs about 4.67 times as many pulls; from one-way pulls (linear response: "
+                        "the dissipation is the works' variance over 2kT), errors from 200 resamples of whole sweeps"),
+              std::string::npos)
+        << line;
+    EXPECT_EQ(line.find("speed"), std::string::npos) << line;
     pulldist::FrictionOverRange joules = range({bin(0.0025, 0.0001, 100)});
     joules.energyUnit = "kJ/mol";
     EXPECT_NE(pulldist::frictionReport(joules).find("kJ/mol ns/Angstrom^2"), std::string::npos);
