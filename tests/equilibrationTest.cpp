@@ -81,6 +81,21 @@ TEST(Equilibration, LongSeriesMergeNeighbours) {
     EXPECT_EQ(s.inputs[0][1].contribution, 3.5);
     EXPECT_EQ(s.inputs[0][2].contribution, 5.5);
     EXPECT_EQ(s.inputs[0][2].cycles, 2);
+
+    // Twenty cycles, room for four values: merged at the 5th, 9th and 17th
+    // cycle, so that each value stands for eight cycles, the means of 1-8,
+    // 9-16, and the last four, 17-20.
+    CycleContributions more(1, 1, 2);
+    more.startFile(0);
+    for (int cycle = 1; cycle <= 20; ++cycle) show(more, {forwardStep(0, 2.0 * cycle), reverseStep(1, 0)});
+    const CycleSeries m = more.series();
+    EXPECT_EQ(m.cyclesPerValue, 8);
+    ASSERT_EQ(m.inputs[0].size(), 3u);
+    EXPECT_EQ(m.inputs[0][0].contribution, 4.5);
+    EXPECT_EQ(m.inputs[0][1].contribution, 12.5);
+    EXPECT_EQ(m.inputs[0][2].contribution, 18.5);
+    EXPECT_EQ(m.inputs[0][1].cycles, 8);
+    EXPECT_EQ(m.inputs[0][2].cycles, 4);
 }
 
 CycleSeries seriesOf(const std::vector<std::vector<double>>& inputs) {

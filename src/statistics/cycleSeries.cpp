@@ -44,22 +44,33 @@ void CycleContributions::startFile(std::size_t file) {
 }
 
 void CycleContributions::ranged(const RangedSteps& steps) {
+    // Every line of stage 1 passes here: the state in locals, the sums
+    // through their pointers.
+    double* const sums = sums_.data();
+    double* const counts = counts_.data();
+    char* const isTouched = isTouched_.data();
+    const std::size_t bins = bins_;
+    const std::uint32_t forwardFlag = steps.forwardFlag, notFinite = steps.notFiniteFlag;
+    CycleCounter counter = counter_;
     for (std::size_t k = 0; k < steps.size; ++k) {
-        if (counter_.next(steps.countedForward(k))) {
+        const RangeRecord& r = steps.records[k];
+        // A step of zero length goes forward in a counting pass.
+        if (counter.next((r.tag & forwardFlag) != 0 || r.velocity == 0)) {
             endCycle();
             cycleUnderWay_ = true;
+            cycle_ = counter.cycles();
         }
-        const RangeRecord& r = steps[k];
-        if (r.bin < 0 || !steps.finite(k)) continue;
+        if (r.bin < 0 || (r.tag & notFinite) != 0) continue;
         const std::size_t place = static_cast<std::size_t>(r.bin);
-        const std::size_t bin = place < bins_ ? place : place - bins_;
-        if (!isTouched_[bin]) {
-            isTouched_[bin] = 1;
+        const std::size_t bin = place < bins ? place : place - bins;
+        if (!isTouched[bin]) {
+            isTouched[bin] = 1;
             touched_.push_back(static_cast<std::uint32_t>(bin));
         }
-        sums_[place] += r.scaledWork;
-        counts_[place] += 1;
+        sums[place] += r.scaledWork;
+        counts[place] += 1;
     }
+    counter_ = counter;
 }
 
 void CycleContributions::endCycle() {
@@ -81,15 +92,16 @@ void CycleContributions::endCycle() {
     }
     touched_.clear();
 
+    // The value of the cycle that ended, cycle_ of its input (from 1).
     std::vector<CycleValue>& values = series_.inputs[file_];
-    const std::size_t index = static_cast<std::size_t>((counter_.cycles() - 1) / series_.cyclesPerValue);
+    const std::size_t index = static_cast<std::size_t>((cycle_ - 1) / series_.cyclesPerValue);
     if (index < values.size()) {
         values.back() = merged(values.back(), v);
         return;
     }
     if (held_ == mostValues_) {
         mergePairs();
-        const std::size_t again = static_cast<std::size_t>((counter_.cycles() - 1) / series_.cyclesPerValue);
+        const std::size_t again = static_cast<std::size_t>((cycle_ - 1) / series_.cyclesPerValue);
         if (again < values.size()) {
             values.back() = merged(values.back(), v);
             return;

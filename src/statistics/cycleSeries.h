@@ -72,6 +72,7 @@ private:
     std::vector<std::uint32_t> touched_;
     std::vector<char> isTouched_;
     bool cycleUnderWay_ = false;
+    std::int64_t cycle_ = 0;  // the cycle under way, of its input, from 1
     std::size_t file_ = 0;
     std::size_t held_ = 0;  // values over all inputs
     CycleCounter counter_;
