@@ -145,9 +145,11 @@ RunOutcome runStages(const RunParameters& parameters, const RunSettings& setting
 
     // The last stage: count, with every estimator following the counted
     // lines; peaks and moments, then what the estimators finish into.
+    EstimatorRequest made = request;
+    made.oneWayInRange = !oneWayInRange(first) ? 0 : first.forwardInRange > 0 ? 1 : -1;
     std::vector<std::unique_ptr<Estimator>> estimators;
     for (const EstimatorEntry& e : lastPassEstimators()) {
-        estimators.push_back(e.make(request, forward));
+        estimators.push_back(e.make(made, forward));
         pass.observers.push_back(estimators.back().get());
     }
     countingPass(forward, reverse, parameters.stages, pass);

@@ -37,6 +37,10 @@ struct EstimatorRequest {
     bool seedGiven = false;
     bool bootstrapProfiles = false;
     unsigned threads = 1;  // of the passes, as they run
+    // Stage 1's steps that start in the range and move: +1 all forward, -1
+    // all reverse, 0 both ways (or none), for a log none of whose steps lies
+    // in a bin.
+    int oneWayInRange = 0;
 };
 
 // A share of the memory of a run, as the refusal of a run that cannot fit
