@@ -182,4 +182,25 @@ TEST(RealPulls, RangeAutoFindsTheRangeEveryPullCoversAndSaysItAsAnOption) {
         << none.err;
 }
 
+// More pulls at more edges than the table of the pulls keeps (each line here
+// longer than a bin, 34,000 pulls at 1,001 edges): the table is not written
+// and the run says why; the averages are in pmfOneWay.txt all the same.
+TEST(RealPulls, ATableOfPullsTooLargeToKeepIsNotWrittenAndSaidToBe) {
+    TemporaryFolder folder;
+    std::string log;
+    for (int pull = 0; pull < 34000; ++pull) log += "-0.001 0.0005 0.1 0 0 0\n0.0005 1.001 1 0 0 0\n";
+    writeFile(folder / "FR.txt", log);
+    const RunResult run = runPulldistWith(folder.path(), {"--range", "0", "1", "--bins", "1000", "--time-step", "1",
+                                                          "--work-bins", "1", "--velocity-bins", "1", "--quiet"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("work_distributions/pullWorks.txt is not written: its 34000 pulls at 1001 edges would "
+                           "hold 3.4e+07 works, more than the 3.36e+07 it keeps"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fileExists(folder / "work_distributions/pullWorks.txt"));
+    const std::vector<TextRow> rows = readTableText(folder / "work_distributions/pmfOneWay.txt");
+    ASSERT_EQ(rows.size(), 1001u);
+    EXPECT_EQ(rows.back().at("sweeps"), "34000");
+}
+
 }  // namespace

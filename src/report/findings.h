@@ -114,6 +114,13 @@ struct FewPulls {
     double fewest = 0;
     ResultPath oneWayFile;
 };
+// The table of the pulls would hold more works than it keeps: not written.
+struct PullTableTooLarge {
+    std::int64_t pulls = 0;
+    std::size_t edges = 0;
+    double most = 0;
+    ResultPath file;
+};
 // No sweep of a direction reaches the end of the range: the estimates stop
 // at the last edge one reaches.
 struct EndNotReached {
@@ -284,7 +291,8 @@ using Finding =
                  BootstrapDrawn, OneWayPulls, SweepsStartInside, ExponentialUnreliable, CumulantUnreliable,
                  OneWaySeed, OneWayResamplesReduced, EarlierResultLeft, OtherBinFilesLeft, AnswerAskedAgain,
                  ZeroLengthLines, LinesLongerThanBins, OnePull, PullsAgree, EndNotReached, FewPulls,
-                 InputsWithoutSteps, CyclesLeftOutAuto, PulledCoordinateSupport, PulledCoordinateUnreliable>;
+                 InputsWithoutSteps, PullTableTooLarge, CyclesLeftOutAuto, PulledCoordinateSupport,
+                 PulledCoordinateUnreliable>;
 
 // Not a finding but a result, said on standard output with the results:
 // --range auto: the range found from the data, as an option to reuse.

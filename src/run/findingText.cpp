@@ -309,6 +309,12 @@ struct Words {
                " (a log in another unit, or one that --skip-cycles leaves out whole?); " + (one ? "it is" : "they are") +
                " no replica of the others, and " + error;
     }
+    std::string operator()(const PullTableTooLarge& f) const {
+        return "warning: " + path(f.file) + " is not written: its " + std::to_string(f.pulls) + " pulls at " +
+               std::to_string(f.edges) + " edges would hold " +
+               formatBound(static_cast<double>(f.pulls) * static_cast<double>(f.edges), 3) + " works, more than the " +
+               formatBound(f.most, 3) + " it keeps; pmfOneWay.txt holds their averages, and fewer bins give the table";
+    }
     std::string operator()(const ZeroLengthLines& f) const {
         return "warning: " + named(f.inputs) + ": " + countOf(f.count, "line", "lines") +
                " inside a bin " + (f.count == 1 ? "has" : "have") + " zero length (" + where(f.inputs, f.first) +

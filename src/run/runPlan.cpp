@@ -145,6 +145,7 @@ RunOutcome runStages(const RunParameters& parameters, const RunSettings& setting
 
     // The estimators of the last pass, made before the pass before it, which
     // some of them follow too: it counts the same lines.
+    request.oneWayInRange = !oneWayInRange(first) ? 0 : first.forwardInRange > 0 ? 1 : -1;
     std::vector<std::unique_ptr<Estimator>> estimators;
     for (const EstimatorEntry& e : lastPassEstimators()) estimators.push_back(e.make(request, forward));
 

@@ -48,6 +48,10 @@ struct EstimatorRequest {
     std::int64_t skipCycles = 0;
     bool skipCyclesAuto = false;
     Equilibration equilibration;
+    // Stage 1's steps that start in the range and move: +1 all forward, -1
+    // all reverse, 0 both ways (or none), for a log none of whose steps lies
+    // in a bin.
+    int oneWayInRange = 0;
 };
 
 // A share of the memory of a run, as the refusal of a run that cannot fit

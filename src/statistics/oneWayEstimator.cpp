@@ -193,9 +193,17 @@ OneWayEstimator::OneWayEstimator(const EstimatorRequest& request, const BinSet& 
 
 void OneWayEstimator::finish(const BinSet& forward, const BinSet&, EstimatorResults& results) {
     result_ = sweeps_.result();
+    result_.startedInRange = request_.oneWayInRange;
     results.oneWay = &result_;
     results.tables.push_back(pmfOneWayTable(result_, request_.energyUnit));
-    results.tables.push_back(pulls_.table(RangeEdges(forward, request_.rangeEnd).all(), request_.energyUnit));
+    // The table of the pulls, unless more pulls at more edges than it keeps.
+    if (pulls_.tooLarge()) {
+        results.judged.push_back(PullTableTooLarge{pulls_.pulls(), request_.bins + 1, PullTable::mostWorks,
+                                                   ResultPath{inWorkDirectory(pullWorksFileName)}});
+    } else {
+        results.tables.push_back(pulls_.table(RangeEdges(forward, request_.rangeEnd).all(), request_.energyUnit));
+    }
+    results.optionalFiles.push_back({pullWorksFileName, "fewer pulls at fewer edges", !pulls_.tooLarge()});
     results.oneWayResamples = resampling_.resamples;
     results.oneWaySeed = resampling_.seed;
     for (const char* estimate : {"PMF_cumulant", "PMF_exponential"}) {
