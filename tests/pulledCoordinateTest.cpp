@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
 #include "binSets.h"
 #include "statistics/bennettRatio.h"
 #include "statistics/springOverlap.h"
+#include "statistics/sweepCuts.h"
+#include "statistics/sweepWorks.h"
 
 namespace {
 
@@ -290,6 +293,55 @@ TEST(PulledCoordinate, ResamplesOfWholeSweepsGiveTheErrors) {
     EXPECT_TRUE(std::isnan(f.rows[1].pmf[1]));
     EXPECT_TRUE(std::isnan(f.rows[1].pmf[2]));
     EXPECT_TRUE(std::isnan(f.rows[1].se[2]));
+}
+
+}  // namespace
+
+namespace {
+
+// The sweeps the pulled coordinate follows are those of the one-way
+// estimates: on lines that turn, jump back to a start, start inside the
+// range, hold a line of zero length and one that is not finite, both cut the
+// same sweeps from the first edge and leave out the same started inside.
+class Counting final : public pulldist::SweepClient {
+public:
+    void sweepBegins(bool forward) override { ++(forward ? forwardSweeps : reverseSweeps); }
+    void sweepLine(const pulldist::SweepLine&) override {}
+    void sweepCrossedRange(double) override { ++crossed; }
+    void sweepEnds() override {}
+    int forwardSweeps = 0, reverseSweeps = 0, crossed = 0;
+};
+
+TEST(PulledCoordinate, ItsSweepsAreThoseOfTheOneWayEstimates) {
+    const pulldist::BinSet bins = testing_support::makeSet(0, 2, 2);
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<std::vector<Line>> files = {
+        {{0, 1, 1}, {1, 2, 1}, {2, 1, -1}, {1, 0, -1},       // there and back: one forward, one reverse
+         {0, 1, 1}, {1, 1, 0}, {1, 2, 1},                    // a line of zero length goes on
+         {0.2, 1, 1}, {1, 2, 1},                             // a jump back: a new sweep, started inside
+         {0, 1, inf}, {0, 0.5, 1}, {0.5, 2, 1}},             // not finite: the sweep ends; a jump back to 0
+        {{1.5, 2, 1}, {2, 0, -2}},                          // a file that begins inside the range
+    };
+    pulldist::SweepWorks works(bins, 0, 0, 1);
+    Counting counting;
+    pulldist::SweepFollower follower(bins, std::nan(""), counting);
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        const std::vector<CountRecord> records = recordsOf(files[f]);
+        const CountedSteps steps{records.data(), records.size(), forwardFlag};
+        works.startFile(f);
+        works.counted(steps);
+        follower.startFile(f);
+        follower.counted(steps);
+    }
+    follower.finish();
+    const pulldist::OneWayResult r = works.result();
+    EXPECT_EQ(counting.forwardSweeps, r.forward.sweeps);
+    EXPECT_EQ(counting.reverseSweeps, r.reverse.sweeps);
+    EXPECT_EQ(follower.startedInside(true), r.forward.startedInside);
+    EXPECT_EQ(follower.startedInside(false), r.reverse.startedInside);
+    EXPECT_EQ(counting.forwardSweeps, 3);
+    EXPECT_EQ(counting.reverseSweeps, 2);
+    EXPECT_EQ(counting.crossed, 5);
 }
 
 }  // namespace
