@@ -30,11 +30,17 @@ TEST(FindingText, EachFindingIsOneLineWithItsPathsBelowTheResultRoot) {
         {ShortLinesRead{two, 2, {5, 1}}, ".",
          "pulldist: warning: 2 inputs: 2 lines hold fewer than six numbers (the first is line 5 of b.txt); the "
          "missing numbers read as 0"},
-        {HalvesDiffer{3, 2.5, 4.25, 3.1, convergence}, "out",
-         "pulldist: warning: PMF_wMean from the first half of the pulling cycles and from the second half differ "
-         "by more than 3 combined standard errors from x = 2.5 on (by 4.2 at x = 3.1; see "
-         "out/work_distributions/pmfConvergence.txt): the system may not have been in equilibrium when the pull "
-         "began, or drifted; --skip-cycles N leaves out the first N cycles of every input"},
+        {HalvesDiffer{true, 3.1, 4.25, 3.7, 40, 50, 1, convergence}, "out",
+         "pulldist: warning: PMF_wMean from the first quarter of the pulling cycles lies apart from that of the "
+         "second half: by 4.2 standard errors of the second half at x = 3.1, more than the 3.7 that Student's t "
+         "allows for its 40 clusters (see out/work_distributions/pmfConvergence.txt): the system was not in "
+         "equilibrium when the pull began, or drifted; --skip-cycles 50 leaves out the first quarter (50 cycles)"},
+        {HalvesDiffer{false, 3.1, 4.25, 3.7, 40, 100, 4, convergence}, ".",
+         "pulldist: warning: PMF_wMean from the first half of the pulling cycles lies apart from that of the second "
+         "half: by 4.2 standard errors of the second half at x = 3.1, more than the 3.7 that Student's t allows for "
+         "its 40 clusters (see work_distributions/pmfConvergence.txt): the system was not in equilibrium when the "
+         "pull began, or drifted; the first half is the first 100 cycles of the 4 inputs in order, and "
+         "--skip-cycles N leaves out the first N cycles of each input"},
         {NoBootstrap{1, ResultPath{"work_distributions/pmfBootstrap.txt"}}, "results/run 2",
          "pulldist: warning: no bootstrap: it resamples whole clusters of pulling cycles, and 1 cluster holds a "
          "counted step; results/run 2/work_distributions/pmfBootstrap.txt is not written"},

@@ -237,6 +237,16 @@ forward step that follows a reverse one. Stage 1 still reads every line.)"},
          [](CommandLine& c, const Words& w) {
              c.skipCycles = wholeValue("--skip-cycles", w[0], 0, 2147483647, "cycles");
          }},
+        {{"--extrapolate-speed", "", "", noWords, "",
+          "from inputs pulled at two speeds, the PMF extrapolated to zero speed by the square of the speed, in "
+          "work_distributions/pmfSpeedExtrapolated.txt",
+          R"(From inputs pulled at two mean speeds (the faster at least 1.5 times the
+slower), the PMF extrapolated to zero speed: the bias of PMF_wMean grows with
+the square of the speed, so G_0 = (v_f\(ha2 G(v_s) \- v_s\(ha2 G(v_f)) /
+(v_f\(ha2 \- v_s\(ha2), (4 G(v/2) \- G(v))/3 for speeds v/2 and v, with its
+error over the cycles of each speed, in
+.BR work_distributions/pmfSpeedExtrapolated.txt .)"},
+         [](CommandLine& c, const Words&) { c.extrapolateSpeed = true; }},
         {{"--threads", "", "N", oneWord, "the cores available", "threads for reading the log; 1 reads it serially",
           "Threads that read the log; 1 reads it serially (default: the cores available)."},
          [](CommandLine& c, const Words& w) {

@@ -45,6 +45,8 @@ struct CommandLine {
     bool bootstrapProfiles = false;  // every resampled PMF of the cycle bootstrap
     // The first pulling cycles of every input that the counting passes leave out.
     std::int64_t skipCycles = 0;
+    // The PMF extrapolated to zero speed from inputs pulled at two speeds.
+    bool extrapolateSpeed = false;
 };
 
 // Every option of pulldist, one row each: the parser, --help and the man

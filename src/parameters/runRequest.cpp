@@ -25,6 +25,7 @@ RunSettings settingsOf(const CommandLine& options, bool vectorReader) {
     s.seedGiven = options.seed.has_value();
     s.bootstrapProfiles = options.bootstrapProfiles;
     s.skipCycles = options.skipCycles;
+    s.extrapolateSpeed = options.extrapolateSpeed;
     const bool kJ = options.energyUnit == EnergyUnit::kJPerMol;
     s.energyUnit = kJ ? "kJ/mol" : "kcal/mol";
     s.temperature = options.temperature;

@@ -49,6 +49,8 @@ struct RunSettings {
     // The first pulling cycles of every input that the counting passes leave
     // out (equilibration); stage 1 reads every line.
     std::int64_t skipCycles = 0;
+    // The PMF extrapolated to zero speed from inputs at two speeds.
+    bool extrapolateSpeed = false;
 };
 
 // The settings of the command line: kT from the temperature and the energy

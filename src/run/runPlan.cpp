@@ -57,6 +57,7 @@ EstimatorRequest estimatorRequestOf(const RunParameters& parameters, const RunSe
     r.seedGiven = settings.seedGiven;
     r.bootstrapProfiles = settings.bootstrapProfiles;
     r.threads = passThreads(settings.threads);
+    r.extrapolateSpeed = settings.extrapolateSpeed;
     return r;
 }
 

@@ -25,12 +25,23 @@ void spreadCells(TableRow& row, const std::vector<double>& values) {
     row.real(interval.low).real(interval.high).real(spreadOf(values));
 }
 
-void convergenceFindings(const CycleStatistics& cycles, const BinSet& forward, EstimatorResults& results) {
-    const HalvesCompared h = compareHalves(cycles.convergence, halvesDifferBeyond, fewestClustersPerHalf);
-    if (!h.differ) return;
-    results.judged.push_back(HalvesDiffer{halvesDifferBeyond, edgeOf(forward, h.firstEdge), h.worst,
-                                          edgeOf(forward, h.worstEdge),
-                                          ResultPath{inWorkDirectory(pmfConvergenceFileName)}});
+void convergenceFindings(const CycleStatistics& cycles, const CycleSums& sums, const BinSet& forward,
+                         std::size_t inputs, EstimatorResults& results) {
+    const HalvesCompared h = compareWithSecondHalf(cycles.convergence, convergenceTail, fewestClustersPerHalf);
+    const PartCompared* part = h.differing();
+    if (!part) return;
+    // The cycles the part holds: whole clusters of the block length, the
+    // last cluster excepted, which no first half holds.
+    HalvesDiffer d;
+    d.quarter = part == &h.firstQuarter;
+    d.x = edgeOf(forward, part->edge);
+    d.size = part->size;
+    d.limit = part->limit;
+    d.clusters = h.secondHalfClusters;
+    d.cyclesLeftOut = static_cast<std::int64_t>(part->clusters) * sums.cyclesPerCluster();
+    d.inputs = inputs;
+    d.convergenceFile = ResultPath{inWorkDirectory(pmfConvergenceFileName)};
+    results.judged.push_back(d);
 }
 
 void bootstrapFindings(const CycleStatistics& cycles, const EstimatorRequest& request, EstimatorResults& results) {
@@ -49,7 +60,9 @@ std::vector<MemoryShare> CycleEstimator::memory(const EstimatorRequest& request)
     const double bins = static_cast<double>(request.bins);
     const double cells = (static_cast<double>(clusterLimitFor(request.bins)) + static_cast<double>(request.inputs.size())) *
                          2 * bins * clusterCellBytes;
-    std::vector<MemoryShare> shares{{"the sums of whole pulling cycles", cells + 2 * bins * sizeof(std::int64_t)}};
+    const double spans = static_cast<double>(clusterLimitFor(request.bins)) * sizeof(CycleSums::InputSpan);
+    std::vector<MemoryShare> shares{
+        {"the sums of whole pulling cycles", cells + 2 * bins * sizeof(std::int64_t) + spans}};
     if (request.bootstrap > 0) {
         shares.push_back({"the resampled values of --bootstrap " + std::to_string(request.bootstrap),
                           bootstrapMemoryFor(request.bins, request.bootstrap)});
@@ -64,6 +77,7 @@ void CycleEstimator::finish(const BinSet& forward, const BinSet& reverse, Estima
     statistics_ = cycleStatisticsOf(sums_, forward, reverse, request_.bootstrap, request_.seed, request_.threads);
     quoted_ = quotedFrictionProfile(statistics_);
     results.cycles = &statistics_;
+    results.cycleSums = &sums_;
     const char* unit = request_.energyUnit;
     results.tables.push_back(pmfErrorsTable(forward, reverse, statistics_, quoted_, unit));
     results.tables.push_back(pmfByInputTable(forward, statistics_, unit));
@@ -76,7 +90,10 @@ void CycleEstimator::finish(const BinSet& forward, const BinSet& reverse, Estima
     results.optionalFiles.push_back({pmfBootstrapFileName, "--bootstrap", bootstrap});
     results.optionalFiles.push_back(
         {pmfBootstrapProfilesFileName, "--bootstrap-profiles", bootstrap && request_.bootstrapProfiles});
-    convergenceFindings(statistics_, forward, results);
+    convergenceFindings(statistics_, sums_, forward, request_.inputs.size(), results);
+    if (sums_.zeroLengthLines() > 0) {
+        results.judged.push_back(ZeroLengthLinesContinue{InputsNamed{request_.inputs}, sums_.zeroLengthLines()});
+    }
     bootstrapFindings(statistics_, request_, results);
 }
 

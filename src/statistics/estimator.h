@@ -23,6 +23,7 @@ namespace pulldist {
 
 struct CycleStatistics;
 struct OneWayResult;
+class CycleSums;
 
 // What the estimators read of the run request.
 struct EstimatorRequest {
@@ -35,6 +36,7 @@ struct EstimatorRequest {
     bool seedGiven = false;
     bool bootstrapProfiles = false;
     unsigned threads = 1;  // of the passes, as they run
+    bool extrapolateSpeed = false;  // --extrapolate-speed
 };
 
 // A share of the memory of a run, as the refusal of a run that cannot fit
@@ -74,6 +76,7 @@ struct EstimatorResults {
     std::optional<FrictionOverRange> friction;
     const CycleStatistics* cycles = nullptr;
     const OneWayResult* oneWay = nullptr;
+    const CycleSums* cycleSums = nullptr;  // what the cycle statistics were made from
 };
 
 class Estimator : public CountedStepObserver {

@@ -3,6 +3,9 @@
 #include "statistics/cycleEstimator.h"
 #include "statistics/frictionEstimator.h"
 #include "statistics/oneWayEstimator.h"
+#include "statistics/replicaEstimator.h"
+#include "statistics/speedExtrapolation.h"
+#include "statistics/speedWeightedEstimator.h"
 
 namespace pulldist {
 
@@ -25,6 +28,9 @@ const std::vector<EstimatorEntry>& lastPassEstimators() {
         {CycleEstimator::memory, made<CycleEstimator>},
         {FrictionEstimator::memory, made<FrictionEstimator>},
         {OneWayEstimator::memory, madeOver<OneWayEstimator>},
+        {SpeedWeightedEstimator::memory, made<SpeedWeightedEstimator>},
+        {ReplicaEstimator::memory, made<ReplicaEstimator>},
+        {SpeedExtrapolationEstimator::memory, made<SpeedExtrapolationEstimator>},
     };
     return list;
 }

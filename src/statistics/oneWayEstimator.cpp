@@ -28,25 +28,32 @@ const OneWayEstimate* firstFailing(const Side& side, Test fails) {
     return nullptr;
 }
 
-void whereUnreliable(const Side& side, double kT, const ResultPath& file, std::vector<Finding>& findings) {
-    if (const OneWayEstimate* row =
-            firstFailing(side, [](const OneWayEstimate& r) { return r.effectivePulls < fewestEffectivePulls; })) {
+void whereUnreliable(const Side& side, const ResultPath& file, std::vector<Finding>& findings) {
+    // With so few pulls the effective pulls lie below the limit everywhere
+    // and every error is itself uncertain: one statement says so, instead of
+    // a warning from the first edge on.
+    if (side.counts.sweeps <= fewestPullsToJudge) {
+        findings.push_back(OneWayOnFewPulls{side.forward, side.counts.sweeps, file});
+    } else if (const OneWayEstimate* row = firstFailing(side, [](const OneWayEstimate& r) {
+                   return r.effectivePulls < fewestEffectivePulls;
+               })) {
         findings.push_back(
             ExponentialUnreliable{side.forward, row->x, row->effectivePulls, fewestEffectivePulls, row->sweeps, file});
     }
-    // The skewness of n Gaussian works scatters by about sqrt(6/n): beyond
-    // twice that it is the works' own, not the noise of a few. The cumulant
-    // estimate leaves out the third cumulant's term, skewness SD^3 / 6kT^2,
-    // which matters once it is larger than the estimate's error bar, even
-    // where the skewness is below 1 (works that spread over several kT).
-    const auto skewed = [kT](const OneWayEstimate& r) {
-        const double g = std::fabs(r.skewness);
-        if (!(g > 2 * std::sqrt(6 / static_cast<double>(r.sweeps)))) return false;
-        return g > mostSkewness || g * (r.sdWork * r.sdWork * r.sdWork) / (6 * kT * kT) > 2 * r.sePmfCumulant;
+    // Where the works are Gaussian both estimates hold and agree within their
+    // errors; where they are not, or too few for the exponential average,
+    // they part. The exponential average's error is floored at what Gaussian
+    // works of its spread give, so that few pulls widen it instead of
+    // setting the test off.
+    const auto disagree = [](const OneWayEstimate& r) {
+        const double combined = std::sqrt(r.sePmfCumulant * r.sePmfCumulant + r.sePmfExponential * r.sePmfExponential);
+        return std::fabs(r.pmfCumulant - r.pmfExponential) > estimatesDisagreeBeyond * combined;
     };
-    if (const OneWayEstimate* row = firstFailing(side, skewed)) {
-        const double term = row->skewness * (row->sdWork * row->sdWork * row->sdWork) / (6 * kT * kT);
-        findings.push_back(CumulantUnreliable{side.forward, row->x, row->skewness, term, row->sePmfCumulant, file});
+    if (const OneWayEstimate* row = firstFailing(side, disagree)) {
+        const double combined =
+            std::sqrt(row->sePmfCumulant * row->sePmfCumulant + row->sePmfExponential * row->sePmfExponential);
+        findings.push_back(CumulantUnreliable{side.forward, row->x, row->pmfCumulant, row->pmfExponential, combined,
+                                              estimatesDisagreeBeyond, file});
     }
 }
 
@@ -67,7 +74,7 @@ void whatOneWayDataSupport(const Side& side, const EstimatorRequest& request, st
     if (side.counts.startedInside > 0) {
         findings.push_back(SweepsStartInside{side.forward, side.counts.startedInside, firstEdge, oneWayFile});
     }
-    if (side.counts.sweeps > 0 && request.kT > 0) whereUnreliable(side, request.kT, oneWayFile, findings);
+    if (side.counts.sweeps > 0 && request.kT > 0) whereUnreliable(side, oneWayFile, findings);
 }
 
 }  // namespace

@@ -26,12 +26,14 @@ constexpr std::uint64_t oneWaySeed = 0;
 constexpr double oneWayResampleBudget = 256.0 * 1024 * 1024;
 
 // The effective number of pulls below which the exponential average is said
-// to be unreliable, and the |skewness| of the works above which the cumulant
-// estimate is; the cumulant estimate is also unreliable where the term of the
-// third cumulant that it leaves out exceeds twice its error, and neither is
-// said where the skewness lies within twice its scatter over few pulls.
+// to be unreliable; with at most fewestPullsToJudge pulls in all, one
+// statement says that every estimate rests on too few. The cumulant estimate
+// is said to be unreliable where it and the exponential average differ by
+// more than estimatesDisagreeBeyond times their combined error (the two come
+// from the same works, so the combined error is the looser test).
 constexpr double fewestEffectivePulls = 10;
-constexpr double mostSkewness = 1;
+constexpr std::int64_t fewestPullsToJudge = 10;
+constexpr double estimatesDisagreeBeyond = 2;
 
 // How many resamples the one-way errors take and from which seed: --bootstrap
 // N, or defaultOneWayResamples within the budget; none without a temperature.

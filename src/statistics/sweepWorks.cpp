@@ -17,8 +17,8 @@ SweepWorks::SweepWorks(const BinSet& forward, double kT, std::size_t resamples, 
       orientation_(!forward.bins.empty() && forward.bins.front().width < 0 ? -1.0 : 1.0),
       halfBin_(forward.bins.empty() ? 0 : std::fabs(forward.bins.front().width) / 2),
       last_(edges_.empty() ? 0 : edges_.size() - 1),
-      forwardWorks_(edges_.size(), kT, resamples, ownThreads),
-      reverseWorks_(edges_.size(), kT, resamples, ownThreads),
+      forwardWorks_(edges_.size(), kT, resamples, ownThreads, 0),
+      reverseWorks_(edges_.size(), kT, resamples, ownThreads, last_),
       resampler_(seed),
       weights_(forwardWorks_.resamples(), 0.0) {
     oriented_.reserve(edges_.size());
@@ -164,7 +164,7 @@ void SweepWorks::atEdge(std::size_t edge, double X1, double X2, double work) {
         for (double& w : weights_) w = static_cast<double>(poissonWeight(resampler_));
         works.startSweep(weights_.data());
     }
-    works.add(edge, cumulative - reference_);
+    works.add(edge, cumulative, cumulative - reference_);
 }
 
 OneWayResult SweepWorks::result() {

@@ -1,0 +1,66 @@
+#include "statistics/replicaEstimator.h"
+
+#include <cmath>
+
+#include "report/resultPaths.h"
+#include "statistics/cycleEstimator.h"
+#include "statistics/distributionQuantiles.h"
+#include "statistics/inputGroups.h"
+
+namespace pulldist {
+
+double replicaRatioLimit(std::size_t inputs) {
+    const double degrees = static_cast<double>(inputs) - 1;
+    return std::sqrt(chiSquareQuantile(1 - replicaFalseAlarms, degrees) / degrees);
+}
+
+std::vector<MemoryShare> ReplicaEstimator::memory(const EstimatorRequest& request) {
+    // At finish, the means and PMF of an input and of the others, one input at a time.
+    const double bins = static_cast<double>(request.bins);
+    return {{"the check of the replicas", 2 * (2 * bins * sizeof(PlaceMean) + 2 * (bins + 1) * sizeof(double))}};
+}
+
+void ReplicaEstimator::finish(const BinSet& forward, const BinSet&, EstimatorResults& results) {
+    if (!results.cycles || !results.cycleSums) return;
+    const std::optional<ReplicasDisagree> f = replicasDisagree(*results.cycles, *results.cycleSums, request_.inputs, forward);
+    if (f) results.judged.push_back(*f);
+}
+
+std::optional<ReplicasDisagree> replicasDisagree(const CycleStatistics& cycles, const CycleSums& sums,
+                                                 const std::vector<std::string>& inputs, const BinSet& forward) {
+    const std::size_t M = sums.inputs();
+    if (M < fewestInputsForTheirError || inputs.size() != M) return std::nullopt;
+    ReplicasDisagree d;
+    d.inputs = M;
+    d.limit = replicaRatioLimit(M);
+    const std::vector<double>& overInputs = cycles.overInputs.pmf;
+    const std::vector<double>& overCycles = cycles.overCycles.pmf;
+    for (std::size_t i = 1; i < overInputs.size(); ++i) {
+        const double ratio = overInputs[i] / overCycles[i];
+        // NaN (no error, no PMF past a bin crossed one way) judges nothing.
+        if (ratio > d.ratio) {
+            d.ratio = ratio;
+            d.x = edgeOf(forward, i);
+        }
+    }
+    if (!(d.ratio > d.limit)) return std::nullopt;
+    // The input whose PMF lies furthest from that of the others, in its own
+    // error over its own cycles.
+    for (std::size_t f = 0; f < M; ++f) {
+        const GroupPmf alone = pmfOfInputs(sums, inputAlone(M, f));
+        const GroupPmf others = pmfOfInputs(sums, allInputsBut(M, f));
+        for (std::size_t i = 1; i < alone.pmf.size(); ++i) {
+            const double z = std::fabs(alone.pmf[i] - others.pmf[i]) / alone.error[i];
+            if (z > d.worstDeviation) {
+                d.worstDeviation = z;
+                d.worstX = edgeOf(forward, i);
+                d.worstInput = inputs[f];
+            }
+        }
+    }
+    d.statisticsFile = ResultPath{inWorkDirectory(pmfErrorsFileName)};
+    d.byInputFile = ResultPath{inWorkDirectory(pmfByInputFileName)};
+    return d;
+}
+
+}  // namespace pulldist
