@@ -65,6 +65,47 @@ TEST(FindingText, EachFindingIsOneLineWithItsPathsBelowTheResultRoot) {
         {InputsLeftOutBySkip{4, {"b.txt"}, {1}}, ".",
          "pulldist: warning: --skip-cycles 4 leaves out the whole of 1 input, which holds no more cycles: b.txt "
          "(1 cycle)"},
+        {ZeroLengthLinesContinue{one, 1}, ".",
+         "pulldist: warning: FR.txt: 1 counted line in the range has zero length (X1 = X2): lambda is written with "
+         "too few digits for how far it moves from one line to the next (write it with more); such a line is "
+         "counted in its bin's forward velocity histogram but adds no work, and it continues the traversal, the "
+         "pulling cycle and the sweep under way, so that every statistic over them is that of the log without it"},
+        {SpeedsDiffer{500, 250, 2.9, 7.5, 0.62, 10.3, "kJ/mol", "PMF_speedWeighted",
+                      ResultPath{"work_distributions/pmfErrorsAndFriction.txt"}},
+         "out",
+         "pulldist: warning: the forward and the reverse steps ran at different speeds (500 and 250 Angstrom/ns on "
+         "average in the bins up to x = 7.5): PMF_wMean, whose half difference cancels the dissipation only at "
+         "equal speeds, keeps (v_F - v_R)/(v_F + v_R) of it, 0.62 kJ/mol at x = 7.5 (10 standard errors) and more "
+         "than one standard error from x = 2.9 on; use PMF_speedWeighted of "
+         "out/work_distributions/pmfErrorsAndFriction.txt, which weights each direction's work by the other's "
+         "speed"},
+        {OneWayOnFewPulls{true, 10, oneWay}, ".",
+         "pulldist: warning: work_distributions/pmfOneWay.txt: the one-way estimates of the forward sweeps rest on "
+         "10 pulls: the exponential average lies too high by about kT (exp(SD^2/kT^2) - 1) / (2n), and every error "
+         "bar from so few pulls is itself uncertain (by about 1/sqrt(2(n - 1))); pull more times before trusting "
+         "either estimate"},
+        {CumulantUnreliable{false, 5.3, 1.25, 0.75, 0.2, 2, oneWay}, ".",
+         "pulldist: warning: work_distributions/pmfOneWay.txt: the cumulant estimate and the exponential average "
+         "of the reverse sweeps disagree from x = 5.3 on (there 1.25 and 0.75, more than 2 times their combined "
+         "error 0.2 apart): the works are far from Gaussian, which the cumulant estimate needs, or too few for the "
+         "exponential average; trust the exponential average only where its effective pulls suffice, and pull "
+         "more slowly"},
+        {ReplicasDisagree{4, 2.3, 1.94, 6.1, "c.txt", 4.2, 5.9,
+                          ResultPath{"work_distributions/pmfErrorsAndFriction.txt"},
+                          ResultPath{"work_distributions/pmfByInput.txt"}},
+         ".",
+         "pulldist: warning: the 4 inputs scatter more than their errors allow: SE_PMF_inputs is 2.3 times "
+         "SE_PMF_cycles at x = 6.1, above 1.94, which 4 replicas in agreement exceed in 1 % of runs (see "
+         "work_distributions/pmfErrorsAndFriction.txt); c.txt differs most from the others, by 4.2 of its own "
+         "standard errors at x = 5.9: a replica that began out of equilibrium, or in another state? Compare the "
+         "PMF of each input, in work_distributions/pmfByInput.txt"},
+        {SpeedExtrapolated{250, 500, {"a.txt", "b.txt"}, {"c.txt"}, ResultPath{"work_distributions/e.txt"}}, "o",
+         "pulldist: note: o/work_distributions/e.txt: the PMF extrapolated to zero speed by the square of the "
+         "speed, from the inputs at 250 Angstrom/ns (a.txt and b.txt) and at 500 Angstrom/ns (c.txt)"},
+        {NoTwoSpeeds{{"a.txt", "b.txt"}, {500, 480}, 1.5, 1.2, ResultPath{"work_distributions/e.txt"}}, ".",
+         "pulldist: warning: --extrapolate-speed: the inputs do not run at two speeds (a.txt 500 and b.txt 480 "
+         "Angstrom/ns): it needs two groups of inputs, each within a ratio of 1.2 of its own speed, the faster at "
+         "least 1.5 times the slower; work_distributions/e.txt is not written"},
         {OtherBinFilesLeft{ResultPath{"velocity_distributions"}, 3}, "out",
          "pulldist: warning: out/velocity_distributions holds 3 Bin_ files that this run did not write (from a run "
          "with other bins?); they are left as they are, do not mix them with this run's"},

@@ -295,8 +295,9 @@ TEST(OneWayRun, EstimatesThatDisagreeBeyondTheirErrorsAreSaidWithTheirX) {
     const double combined = std::hypot(number(rows[1], "SE_PMF_cumulant"), number(rows[1], "SE_PMF_exponential"));
     ASSERT_GT(std::fabs(cumulant - exponential), 2 * combined);
     char said[160];
-    std::snprintf(said, sizeof said, "disagree from x = 1 on (by %.3g there, more than 2 times their combined error %.3g)",
-                  cumulant - exponential, combined);
+    std::snprintf(said, sizeof said,
+                  "disagree from x = 1 on (there %.3g and %.3g, more than 2 times their combined error %.3g apart)",
+                  cumulant, exponential, combined);
     EXPECT_NE(run.err.find(std::string("pulldist: warning: work_distributions/pmfOneWay.txt: the cumulant estimate "
                                        "and the exponential average of the forward sweeps ") +
                            said),
