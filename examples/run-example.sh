@@ -6,9 +6,15 @@
 # answers in examples/answers.txt at the model's 300 K, and draws the plots
 # with the exact PMF of the model beside the estimates.
 #
-# What it needs and lacks (a compiler, CMake, matplotlib) it installs through
-# scripts/install-dependencies.sh when run as root on Debian; otherwise that
-# script says in one line what to install.
+# What it needs and lacks (a compiler, CMake, numpy, pandas, matplotlib) it
+# installs through scripts/install-dependencies.sh when run as root on Debian;
+# otherwise that script says in one line what to install. It also makes the
+# Python package of this clone (python/pulldist) importable by the python3
+# that has numpy and pandas, through a pulldist-clone.pth file in that
+# interpreter's per-user site folder (as `pip install -e` would), so that
+# `python3 -c "import pulldist; r = pulldist.read('run/example')"` works; a
+# python3 on PATH that lacks numpy and pandas, but has the ABI of the system's
+# python3 that has them, is shown the system's modules after its own.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -19,7 +25,7 @@ for tool in cmake g++; do
 done
 
 # Configured after the installation, so that the plotting script built beside
-# pulldist starts with the python3 that has matplotlib.
+# pulldist starts with the python3 that has numpy, pandas and matplotlib.
 cmake -S . -B build > /dev/null
 cmake --build build -j "$(nproc)" --target pulldist pulldist-simulate > /dev/null
 
@@ -45,15 +51,54 @@ cp examples/answers.txt "$scratch"/
 cd "$scratch"
 "$top/build/pulldist" --temperature 300 < answers.txt
 
-# build/pulldist-plot hands itself over to a python3 with matplotlib, or says
-# in one line on standard error what to install.
+# build/pulldist-plot hands itself over to a python3 with numpy, pandas and
+# matplotlib, or says in one line on standard error what to install.
 if written=$("$top/build/pulldist-plot" --exact exactPMF.txt --temperature 300 --out plots); then
   names=$(printf '%s\n' "$written" | sed -n 's|^plots/\(.*\)\.png$|\1|p' | paste -sd, - | sed 's/,/, /g')
   pictures="$scratch/plots/ ($names; .png and .svg, numbers in .txt)"
 else
   pictures="none (see the line above)"
 fi
+# A python3 on PATH without numpy and pandas but of the same ABI as a system
+# python3 that has them (a pyenv 3.11 beside Debian's 3.11): their modules
+# are made visible to it, after its own, by a .pth file in its per-user site
+# folder that names the system's module folder; remove the file to undo.
+bridged=""
+system=/usr/bin/python3
+if command -v python3 >/dev/null && ! python3 -c 'import numpy, pandas' >/dev/null 2>&1 &&
+   [ "$(command -v python3)" != "$system" ] && "$system" -c 'import numpy, pandas' >/dev/null 2>&1; then
+  abi='import sysconfig; print(sysconfig.get_config_var("SOABI"))'
+  if [ "$(python3 -c "$abi" 2>/dev/null)" = "$("$system" -c "$abi" 2>/dev/null)" ]; then
+    modules=$("$system" -c 'import os, numpy; print(os.path.dirname(os.path.dirname(numpy.__file__)))')
+    site=$(python3 -c 'import site; print(site.getusersitepackages() if site.ENABLE_USER_SITE else "")' 2>/dev/null || true)
+    if [ -n "$site" ] && mkdir -p "$site" && printf '%s\n' "$modules" > "$site/pulldist-system-modules.pth" &&
+       python3 -c 'import numpy, pandas' >/dev/null 2>&1; then
+      bridged="; python3 on PATH ($(command -v python3)) lacked numpy and pandas: it sees those of $system, of the same ABI, after its own modules, through $site/pulldist-system-modules.pth (remove it to undo)"
+    fi
+  fi
+fi
+
+# The package importable by the first python3 that has numpy and pandas.
+python=""
+for candidate in python3 /usr/bin/python3; do
+  if "$candidate" -c 'import numpy, pandas' >/dev/null 2>&1; then python=$candidate; break; fi
+done
+folder=""
+if [ -n "$python" ]; then
+  folder=$("$python" -c 'import site; print(site.getusersitepackages() if site.ENABLE_USER_SITE else "")' 2>/dev/null || true)
+fi
+if [ -n "$folder" ] && mkdir -p "$folder" && printf '%s\n' "$top/python" > "$folder/pulldist-clone.pth"; then
+  where=$(command -v "$python")
+  python_line="$where -c \"import pulldist; r = pulldist.read('${scratch#$top/}')\" (from $top; $folder/pulldist-clone.pth points at $top/python)"
+  if [ "$(command -v python3)" != "$where" ]; then
+    python_line="$python_line; python3 on PATH ($(command -v python3)) lacks numpy or pandas"
+  fi
+  python_line="$python_line$bridged"
+else
+  python_line="PYTHONPATH=$top/python python3 -c \"import pulldist; ...\" with a python3 that has numpy and pandas"
+fi
 cat <<MSG
+Python:   $python_line
 Results:  $scratch/velocity_distributions/, $scratch/work_distributions/
 Summary:  $scratch/work_distributions/workPeaksAndAverages.txt
 One-way:  $scratch/work_distributions/pmfOneWay.txt

@@ -2,7 +2,8 @@
 # Installs what building, testing and plotting need, from Debian's packages,
 # where it is missing. Run as root (CI does); a user who has the tools already
 # needs nothing from here. With --example, only what examples/run-example.sh
-# needs: a compiler, CMake, fast_float and matplotlib.
+# needs: a compiler, CMake, fast_float, nlohmann-json, and numpy, pandas and
+# matplotlib for the Python package and the pictures.
 #
 # Exit status 0 when nothing is missing any more; 1, with one line saying what
 # to install, when something is missing and cannot be installed from here.
@@ -15,22 +16,32 @@ case "${1:-}" in
   *) echo "install-dependencies.sh: unknown option '$1'; expected nothing or --example" >&2; exit 2 ;;
 esac
 
-# matplotlib for any python3 that pulldist-plot would use: the one on PATH or
-# Debian's own, which python3-matplotlib serves.
-has_matplotlib() {
-  local python
+# The Python modules that the package, pulldist-plot and its tests need: none
+# is missing when one python3 (the one on PATH, or Debian's own) has them all;
+# otherwise those that Debian's /usr/bin/python3 lacks, which the python3-*
+# packages serve (CI runs the Python tests with it).
+python_modules() {
+  local python module
   for python in python3 /usr/bin/python3; do
-    "$python" -c 'import matplotlib' >/dev/null 2>&1 && return 0
+    "$python" -c "import $(echo "$@" | tr ' ' ',')" >/dev/null 2>&1 && return 0
   done
-  return 1
+  for module in "$@"; do
+    /usr/bin/python3 -c "import $module" >/dev/null 2>&1 || need+=("python3-$module")
+  done
 }
 
 need=()
 command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
-has_matplotlib || need+=(python3-matplotlib)
+if [ "$example_only" = yes ]; then
+  python_modules numpy pandas matplotlib
+else
+  python_modules numpy pandas matplotlib pytest
+fi
 # The exactly rounded conversion of long decimals, which every build needs.
 [ -f /usr/include/fast_float/fast_float.h ] || need+=(libfast-float-dev)
+# The JSON of the run record.
+[ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 if [ "$example_only" = no ]; then
   [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
   [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
@@ -43,7 +54,7 @@ if [ ${#need[@]} -eq 0 ]; then
   exit 0
 fi
 if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
-  echo "pulldist: missing ${need[*]}; install them (Debian, as root: apt-get install ${need[*]}; matplotlib elsewhere: python3 -m pip install matplotlib)" >&2
+  echo "pulldist: missing ${need[*]}; install them (Debian, as root: apt-get install ${need[*]}; the Python modules elsewhere: python3 -m pip install numpy pandas matplotlib pytest)" >&2
   exit 1
 fi
 echo "Installing ${need[*]} ..."

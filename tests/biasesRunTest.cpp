@@ -88,11 +88,12 @@ std::string withStillLines(const std::string& log) {
 }
 
 // Every file a run writes but the velocity distributions, which count the
-// lines of zero length as any velocity of 0.
+// lines of zero length as any velocity of 0, and the run record, which
+// names the input by its size and contents.
 std::vector<std::string> filesOfWork(const std::string& folder) {
     std::vector<std::string> files;
     for (const std::string& f : filesBelow(folder)) {
-        if (f.rfind("work_distributions/", 0) == 0) files.push_back(f);
+        if (f.rfind("work_distributions/", 0) == 0 && f != "work_distributions/run.json") files.push_back(f);
     }
     return files;
 }
@@ -120,8 +121,9 @@ TEST(BiasesRun, ALogWithLinesOfZeroLengthGivesTheStatisticsOfTheLogWithout) {
             EXPECT_TRUE(with == without) << f << ": " << firstDifference(with, without);
         }
         EXPECT_EQ(a.err.find("zero length"), std::string::npos) << a.err;
-        EXPECT_NE(b.err.find(" counted lines in the range have zero length (X1 = X2): lambda is written with too "
-                             "few digits for how far it moves from one line to the next"),
+        EXPECT_NE(b.err.find(" counted lines of zero length in the range (lambda written with too few digits for "
+                             "how far it moves from one line to the next) continue the traversal, the pulling cycle "
+                             "and the sweep under way"),
                   std::string::npos)
             << b.err;
     }

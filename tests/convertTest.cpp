@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "mdToolsSupport.h"
@@ -20,6 +22,18 @@
 namespace {
 
 using namespace mdtools_test;
+
+std::vector<double> numbersOf(const std::string& line) {
+    std::vector<double> numbers;
+    const char* at = line.c_str();
+    for (;;) {
+        char* end = nullptr;
+        const double v = std::strtod(at, &end);
+        if (end == at) return numbers;
+        numbers.push_back(v);
+        at = end;
+    }
+}
 
 // "@name" in a command stands for the sample file tests/md-samples/name.
 std::string withSamples(const std::string& arguments) {
@@ -37,6 +51,36 @@ std::string withSamples(const std::string& arguments) {
     return out;
 }
 
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+// Where two FR.txt texts first differ as numbers (each within 1e-13 of the
+// other, relative: the expected lines were worked out apart from the
+// converter, to its 15 digits), "" where they agree line for line.
+std::string firstDifferingLine(const std::string& got, const std::string& expected) {
+    const std::vector<std::string> a = linesOf(got), b = linesOf(expected);
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const std::string line = "line " + std::to_string(i + 1) + ": ";
+        if (i >= a.size()) return line + "missing, expected \"" + b[i] + "\"";
+        if (i >= b.size()) return line + "\"" + a[i] + "\" beyond the expected " + std::to_string(b.size()) + " lines";
+        const std::vector<double> x = numbersOf(a[i]), y = numbersOf(b[i]);
+        bool same = x.size() == y.size();
+        for (std::size_t j = 0; same && j < x.size(); ++j) {
+            same = std::fabs(x[j] - y[j]) <= 1e-13 * std::max(std::fabs(x[j]), std::fabs(y[j]));
+        }
+        if (!same) return line + "\"" + a[i] + "\", expected \"" + b[i] + "\"";
+    }
+    return "";
+}
+
 struct SampleCase {
     const char* name;
     const char* arguments;
@@ -52,7 +96,7 @@ const SampleCase sampleCases[] = {
     {"GROMACS default layout, k from --spring, pullf found by name",
      "gromacs @default-pullx.xvg --spring 1000",
      {"default.FR.txt"},
-     "k = 1000 kJ/mol/nm^2 given with --spring"},
+     "default-pullx.xvg: paired by its name with"},
     {"GROMACS default layout in its own units",
      "gromacs @default-pullx.xvg --spring 1000 --units native",
      {"default-native.FR.txt"},
@@ -71,7 +115,7 @@ const SampleCase sampleCases[] = {
      {"angle.FR.txt"},
      "lambda in FR.txt is in degrees, works in kcal/mol"},
     {"GROMACS with pull-print-ref-value and pull-print-com, coordinate 1",
-     "gromacs --pullx @gromacs-pullx.xvg --pullf @gromacs-pullf.xvg",
+     "gromacs --pullx @gromacs-pullx.xvg --pullf @gromacs-pullf.xvg --coord 1",
      {"gromacs-coord1.FR.txt"},
      "time step for pulldist: 100 fs"},
     {"GROMACS, coordinate 2",
@@ -79,7 +123,7 @@ const SampleCase sampleCases[] = {
      {"gromacs-coord2.FR.txt"},
      "time step for pulldist: 100 fs"},
     {"GROMACS in its own units",
-     "gromacs --pullx @gromacs-pullx.xvg --pullf @gromacs-pullf.xvg --units native",
+     "gromacs --pullx @gromacs-pullx.xvg --pullf @gromacs-pullf.xvg --units native --coord 1",
      {"gromacs-native.FR.txt"},
      "100 fs"},
     {"GROMACS with pull-nstxout twice pull-nstfout, components, exponents",
@@ -87,7 +131,24 @@ const SampleCase sampleCases[] = {
      {"strides.FR.txt"},
      "time step for pulldist: 40 fs"},
     {"two GROMACS runs, never paired across",
-     "gromacs --pullx @gromacs-pullx.xvg @strides-pullx.xvg --pullf @gromacs-pullf.xvg @strides-pullf.xvg",
+     "gromacs --pullx @gromacs-pullx.xvg @strides-pullx.xvg --pullf @gromacs-pullf.xvg @strides-pullf.xvg --coord 1",
+     {"gromacs-coord1.FR.txt", "strides.FR.txt"},
+     "different times between records (100 fs, 40 fs)"},
+    {"GROMACS pullf with the .mdp alone: lambda = init + rate t",
+     "gromacs --pullf @default-pullf.xvg --mdp @default.mdp",
+     {"default.FR.txt"},
+     "lambda = 2.5 + 0.01 nm/ps x t from pull-coord1-init and pull-coord1-rate in"},
+    {"GROMACS coordinates 2 and 3 pulled, the work on both along coordinate 2",
+     "gromacs --pullx @coords23-pullx.xvg --pullf @coords23-pullf.xvg --mdp @coords23.mdp --coord 2 --work total",
+     {"coords23-total.FR.txt"},
+     "the lines carry the work done on coordinates 2 and 3 together, along coordinate 2 (--work total)"},
+    {"GROMACS coordinate 2 of two pulled, the other named",
+     "gromacs --pullx @coords23-pullx.xvg --pullf @coords23-pullf.xvg --coord 2",
+     {"coords23-coord2.FR.txt"},
+     "coords23-pullf.xvg: coordinate 3 moves as well as coordinate 2, and the work done on the system is the sum"},
+    {"GROMACS pairs given one after the other, as grouped",
+     "gromacs --pullx @gromacs-pullx.xvg --pullf @gromacs-pullf.xvg --pullx @strides-pullx.xvg --pullf @strides-pullf.xvg "
+     "--coord 1",
      {"gromacs-coord1.FR.txt", "strides.FR.txt"},
      "different times between records (100 fs, 40 fs)"},
     {"PLUMED with SET lines and a restart",
@@ -101,7 +162,7 @@ const SampleCase sampleCases[] = {
     {"PLUMED, a periodic torsion across pi",
      "plumed @plumed-torsion-COLVAR --arg phi --bias pull --units native",
      {"torsion.FR.txt"},
-     "time step for pulldist: 500 fs"},
+     "1 step(s) in which the printed centre pull.phi_cntr jumps by a full turn (the first ends at line 7"},
     {"two PLUMED files",
      "plumed @plumed-COLVAR @plumed-COLVAR --arg d --bias restraint --length",
      {"plumed.FR.txt", "plumed.FR.txt"},
@@ -114,6 +175,18 @@ const SampleCase sampleCases[] = {
      "columns @colvars-gromacs.traj --time step --position x0_d --force fa_d --step-fs 2 --from-units nm,kJ/mol",
      {"colvars-gromacs.FR.txt"},
      "lambda in FR.txt is in Angstrom, works in kcal/mol"},
+    {"colvars.traj with the accumulated work of the moving bias",
+     "columns @colvars-work.traj --time step --position x0_d --work W_pull --step-fs 2",
+     {"colvars-work.FR.txt"},
+     "the work of each step from the column \"W_pull\", F = dW/dlambda"},
+    {"PLUMED restraint on two arguments, both pulled: its total work along d1",
+     "plumed @plumed-2arg-COLVAR --arg d1 --bias restraint --length --work total",
+     {"plumed-2arg-total.FR.txt"},
+     "the lines carry the work done on arguments d1 and d2 together, along argument d1 (--work total)"},
+    {"PLUMED schedule that holds the centre before and after the pull",
+     "plumed @plumed-hold-COLVAR --arg d --bias restraint --length",
+     {"plumed-hold.FR.txt"},
+     "note: " MD_SAMPLES_DIR "/plumed-hold-COLVAR: the centre stands still over the first 2 lines and the last 2 lines"},
     {"CSV with CR LF, quoted names and a repeated header",
      "columns @pull.csv --time 1 --position 2 --force 3",
      {"csv.FR.txt"},
@@ -130,6 +203,10 @@ const SampleCase sampleCases[] = {
      "amber @amber-2cv-smd.txt --cv 1",
      {"amber-cv1.FR.txt"},
      "2 CVs; CV 1 taken"},
+    {"AMBER steered MD, two CVs pulled: the work column on both along CV 1",
+     "amber @amber-2cv-pulled-smd.txt --cv 1 --work total",
+     {"amber-2cv-total.FR.txt"},
+     "the lines carry the work done on CVs 1 and 2 together, along CV 1 (--work total)"},
     {"NAMD SMD log with its configuration",
      "namd-smd @namd-smd.log --config @namd-smd.conf",
      {"namd.FR.txt"},
@@ -148,7 +225,7 @@ TEST(Convert, SampleFilesGiveTheirLines) {
         ASSERT_EQ(o.status, 0) << o.err;
         std::string expected;
         for (const char* part : c.expected) expected += readText(sample(part));
-        EXPECT_EQ(readText(folder / "FR.txt"), expected);
+        EXPECT_EQ(firstDifferingLine(readText(folder / "FR.txt"), expected), "");
         EXPECT_NE(o.err.find(c.report), std::string::npos) << o.err;
         EXPECT_EQ(folder.entries(), std::vector<std::string>{"FR.txt"}) << "a temporary was left";
     }
@@ -233,9 +310,39 @@ const ErrorCase errorCases[] = {
     {"an angle among several coordinates without the .mdp",
      {{"x.xvg", "@    yaxis  label \"Position (nm, deg)\"\n@ s0 legend \"1\"\n@ s1 legend \"2\"\n0\t60\t2.5\n0.1\t61\t2.6\n"},
       {"f.xvg", "@ s0 legend \"1\"\n@ s1 legend \"2\"\n0\t1\t1\n0.1\t2\t2\n"}},
-     "gromacs --pullx x.xvg --pullf f.xvg --spring 500",
+     "gromacs --pullx x.xvg --pullf f.xvg --spring 500 --coord 1",
      1,
      {"a coordinate is an angle; which one the files do not say: give the run's .mdp"}},
+    {"several coordinates without --coord",
+     {{"x.xvg", "@ s0 legend \"1\"\n@ s1 legend \"1 ref\"\n@ s2 legend \"2\"\n@ s3 legend \"2 ref\"\n0\t1\t1\t2\t2\n"},
+      {"f.xvg", "@ s0 legend \"1\"\n@ s1 legend \"2\"\n0\t1\t1\n"}, {"run.mdp", "pull-coord1-rate = 0\npull-coord2-rate = 0.01\n"}},
+     "gromacs --pullx x.xvg --pullf f.xvg --mdp run.mdp",
+     1,
+     {"f.xvg: the files hold pull coordinates 1 and 2 (by run.mdp, 2 moves): choose the one pulled along with --coord K"}},
+    {"several CVs without --cv",
+     {{"smd.txt", "# MD time (ps), CV, handle_position, spring_constant, work\n 0.0 1 2 1 2 5 5 0\n"}},
+     "amber smd.txt",
+     1,
+     {"smd.txt: the file holds 2 CVs: choose the one pulled along with --cv K"}},
+    {"a pullf looked for by the pullx's name",
+     {{"run-pullx.xvg", "0\t2.5\n0.1\t2.6\n"}},
+     "gromacs run-pullx.xvg --spring 1000",
+     1,
+     {"cannot open run-pullf.xvg: No such file or directory (looked for as the pullf of run-pullx.xvg, by its name"}},
+    {"a pullf alone without the .mdp", {}, "gromacs --pullf f.xvg", 2, {"or --pullf with the run's --mdp"}},
+    {"a pullf alone whose init is added to the starting value",
+     {{"f.xvg", "0\t1\n0.1\t2\n"}, {"run.mdp", "pull-coord1-k = 1000\npull-coord1-rate = 0.01\npull-coord1-start = yes\n"}},
+     "gromacs --pullf f.xvg --mdp run.mdp",
+     1,
+     {"run.mdp: pull-coord1-start = yes", "give the pullx as well"}},
+    {"--work total without the other coordinate's lambda",
+     {{"x.xvg", "@ s0 legend \"1\"\n@ s1 legend \"1 ref\"\n@ s2 legend \"2\"\n0\t1\t1\t2\n"},
+      {"f.xvg", "@ s0 legend \"1\"\n@ s1 legend \"2\"\n0\t1\t1\n"}},
+     "gromacs --pullx x.xvg --pullf f.xvg --coord 1 --work total",
+     1,
+     {"f.xvg: --work total needs lambda of coordinate 2 as well: its column \"2 ref\""}},
+    {"--work of a word gromacs does not know", {}, "gromacs a-pullx.xvg --work own", 2,
+     {"the value \"own\" of --work is not \"total\""}},
     {"a pullx without legends and more columns than its pullf",
      {{"x.xvg", "0\t2.5\t1.2\t3.7\n"}, {"f.xvg", "0\t1\n"}},
      "gromacs --pullx x.xvg --pullf f.xvg --spring 1000",
@@ -471,7 +578,7 @@ const ErrorCase errorCases[] = {
     {"an output that is an input",
      {},
      "columns FR.txt --time 1 --position 2 --force 3",
-     2,
+     1,
      {"-o FR.txt is the input FR.txt: the conversion would overwrite it"}},
     {"an output in a missing folder",
      {{"t.dat", "0 1 2\n1 2 3\n"}},
@@ -611,11 +718,130 @@ TEST(Convert, SaysWhenEveryStepGoesOneWay) {
     Outcome o = with("up.dat");
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.err.find("every step of FR.txt moves lambda upwards"), std::string::npos) << o.err;
-    EXPECT_NE(o.err.find("pull back over the same range"), std::string::npos) << o.err;
-    EXPECT_NE(o.err.find("by their accumulated work"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("pulls back over the same range"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("work_distributions/pmfOneWay.txt of pulldist --temperature T --range 1 3;"),
+              std::string::npos)
+        << o.err;
     o = with("up.dat down.dat");
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err.find("every step of FR.txt"), std::string::npos) << o.err;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace mdtools_test;
+
+const std::string refPullx = "@ s0 legend \"1\"\n@ s1 legend \"1 ref\"\n0\t2.5\t2.5\n0.1\t2.6\t2.6\n0.2\t2.7\t2.7\n";
+const std::string onePullf = "0\t1\n0.1\t2\n0.2\t3\n";
+const std::string pullMdp = "pull-coord1-k = 1000\npull-coord1-rate = 1\n";
+
+struct OverwriteCase {
+    const char* name;
+    const char* setup;  // shell commands run first in the folder
+    const char* arguments;
+};
+
+// Whatever its spelling, the output is never a file the conversion reads: the
+// inputs, every .mdp, the NAMD configuration. One line, exit status 1, every
+// file as it was.
+TEST(Convert, NeverWritesOverAFileItReads) {
+    const OverwriteCase cases[] = {
+        {"the .mdp", "", "gromacs --pullx x.xvg --pullf f.xvg --mdp run.mdp -o run.mdp"},
+        {"the .mdp as ./name", "", "gromacs --pullx x.xvg --pullf f.xvg --mdp run.mdp -o ./run.mdp"},
+        {"the second of two .mdp files", "cp x.xvg y.xvg && cp f.xvg g.xvg && cp run.mdp two.mdp",
+         "gromacs --pullx x.xvg y.xvg --pullf f.xvg g.xvg --mdp run.mdp two.mdp -o two.mdp"},
+        {"the NAMD configuration", "", "namd-smd smd.log --config smd.namd -o smd.namd"},
+        {"a hard link of an input", "ln f.xvg out.txt", "gromacs --pullx x.xvg --pullf f.xvg -o out.txt"},
+        {"a symbolic link to the configuration", "ln -s smd.namd out.txt", "namd-smd smd.log --config smd.namd -o out.txt"},
+    };
+    for (const OverwriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        writeText(folder / "x.xvg", refPullx);
+        writeText(folder / "f.xvg", onePullf);
+        writeText(folder / "run.mdp", pullMdp);
+        writeText(folder / "smd.log", "SMD  0 0 0 10 0 0 69.479\nSMD  100 0 0 10.001 0 0 69.479\n");
+        writeText(folder / "smd.namd", "SMDk 7\nSMDVel 0.00002\nSMDDir 0 0 1\ntimestep 2\n");
+        ASSERT_EQ(run(folder.path(), c.setup).status, 0);
+        std::vector<std::pair<std::string, std::string>> before;
+        for (const std::string& name : folder.entries()) before.emplace_back(name, readText(folder / name));
+        const Outcome o = run(folder.path(), convertProgram() + " " + c.arguments);
+        EXPECT_EQ(o.status, 1) << o.err;
+        EXPECT_NE(o.err.find("the conversion would overwrite it"), std::string::npos) << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+        std::vector<std::pair<std::string, std::string>> after;
+        for (const std::string& name : folder.entries()) after.emplace_back(name, readText(folder / name));
+        EXPECT_EQ(after, before) << "a file changed or was left behind";
+    }
+}
+
+// SMDDir is a direction: any length but 0 gives the same lines, however its
+// squares would overflow or underflow.
+TEST(Convert, DirectionOfAnyLengthButZero) {
+    Folder folder;
+    const std::string convert =
+        convertProgram() + " namd-smd \"" + sample("namd-smd.log") + "\" --spring 7 --velocity 0.00002 --step-fs 2 -o - --direction ";
+    const Outcome unit = run(folder.path(), convert + "0,0,1");
+    ASSERT_EQ(unit.status, 0) << unit.err;
+    EXPECT_EQ(unit.out, readText(sample("namd.FR.txt")));
+    for (const char* direction : {"0,0,1e200", "0,0,1e-200", "0,0,4.9e-324", "0,0,1.7e308"}) {
+        SCOPED_TRACE(direction);
+        const Outcome o = run(folder.path(), convert + direction);
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out, unit.out);
+    }
+    const Outcome zero = run(folder.path(), convert + "0,0,0");
+    EXPECT_EQ(zero.status, 2);
+    EXPECT_NE(zero.err.find("SMDDir, a vector that is not 0"), std::string::npos) << zero.err;
+}
+
+// A CSV field in quotes may hold a comma (RFC 4180): a header "time, ps" is
+// one column, named as it is written.
+TEST(Convert, QuotedCsvFieldsKeepTheirCommas) {
+    Folder folder;
+    writeText(folder / "pull.csv", "\"time, ps\",\"lambda, \"\"A\"\"\",force\r\n0,1,2\r\n1,2,3\r\n\"time, ps\",\"lambda, \"\"A\"\"\",force\r\n2,3,3\r\n");
+    const Outcome o = run(folder.path(), convertProgram() +
+                                             " columns pull.csv --time 'time, ps' --position 'lambda, \"A\"' --force force -o -");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "1 2 2.5 0 0 0\n2 3 3 0 0 0\n");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace mdtools_test;
+
+// The messages users see most, word for word: a GROMACS pull in its default
+// layout, converted in the folder of its files.
+TEST(Convert, TellsAPullInTheseWords) {
+    Folder folder;
+    for (const char* name : {"default-pullx.xvg", "default-pullf.xvg"}) {
+        writeText(folder / name, readText(sample(name)));
+    }
+    writeText(folder / "pull.mdp", readText(sample("default.mdp")) + "ref-t = 300\n");
+    const Outcome o = run(folder.path(), convertProgram() + " gromacs default-pullx.xvg --mdp pull.mdp");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err,
+              "pulldist-convert: default-pullx.xvg + default-pullf.xvg: 6 records, 5 lines, 100 fs between records\n"
+              "pulldist-convert: default-pullx.xvg + default-pullf.xvg: lambda from 25 to 25.05 Angstrom, xi between "
+              "24.9731 and 25.0536 Angstrom; largest extension lambda - xi 0.0269 Angstrom; final force 0.05162523901 "
+              "kcal/mol/Angstrom\n"
+              "pulldist-convert: note: default-pullx.xvg: lambda = x + f/k with k = 1000 kJ/mol/nm^2 from "
+              "pull-coord1-k in pull.mdp\n"
+              "pulldist-convert: note: default-pullx.xvg: paired by its name with default-pullf.xvg\n"
+              "pulldist-convert: 5 lines written to FR.txt\n"
+              "pulldist-convert: lambda in FR.txt is in Angstrom, works in kcal/mol\n"
+              "pulldist-convert: note: every step of FR.txt moves lambda upwards (forward only): one-way pulls give "
+              "pulldist's one-way PMF from their accumulated work (Jarzynski's equality), "
+              "work_distributions/pmfOneWay.txt of pulldist --temperature 300 --range 25 25.05; its PMF estimates "
+              "from forward and reverse steps through the same bins need pulls back over the same range as well (a "
+              "run from the end state with the rate reversed; see the manual's chapter on MD engines)\n"
+              "pulldist-convert: time step for pulldist: 100 fs, the time between records\n"
+              "pulldist-convert: lambda runs from 25 to 25.05 Angstrom; for pulldist: --range 25 25.05 --bins N "
+              "--time-step 100 --temperature 300 --spring 2.390057361, with N at most 1 for ten lines a bin\n");
 }
 
 }  // namespace

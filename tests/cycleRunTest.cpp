@@ -176,14 +176,14 @@ TEST(CycleRun, TheSameOnAnyNumberOfThreadsAndForASeed) {
         EXPECT_EQ(run.status, 0) << run.err;
         std::vector<std::pair<std::string, std::string>> files;
         for (const std::string& f : filesBelow(folder / into)) {
-            if (f.find('/') != std::string::npos) files.push_back({f, readFile(folder / into + "/" + f)});
+            if (f.find('/') != std::string::npos && !isRunRecord(f)) files.push_back({f, readFile(folder / into + "/" + f)});
         }
         return std::make_pair(files, run.err);
     };
     const auto plainOne = resultsOf({"--threads", "1"}, "plain1");
     const auto plainFour = resultsOf({"--threads", "4"}, "plain4");
     EXPECT_EQ(plainOne.first, plainFour.first);
-    ASSERT_EQ(plainOne.first.size(), resultFilesOfARun(25));
+    ASSERT_EQ(plainOne.first.size() + 1, resultFilesOfARun(25));
 
     const std::vector<std::string> boot = {"--bootstrap", "200", "--seed", "12345", "--bootstrap-profiles"};
     std::vector<std::string> one = boot, four = boot;
@@ -191,7 +191,7 @@ TEST(CycleRun, TheSameOnAnyNumberOfThreadsAndForASeed) {
     four.insert(four.end(), {"--threads", "4"});
     const auto bootOne = resultsOf(one, "boot1");
     const auto bootFour = resultsOf(four, "boot4");
-    ASSERT_EQ(bootOne.first.size(), resultFilesOfARun(25) + 2);
+    ASSERT_EQ(bootOne.first.size() + 1, resultFilesOfARun(25) + 2);
     EXPECT_EQ(bootOne.first, bootFour.first);
     EXPECT_NE(bootOne.second.find("pulldist: bootstrap: 200 resamples of 30 clusters of 1 pulling cycle, drawn with "
                                   "the seed 12345 (--seed 12345 draws them again)"),

@@ -17,6 +17,7 @@ namespace {
 
 using namespace pulldist;
 
+#if !defined(__SANITIZE_ADDRESS__)
 double heapInUse() {
     const struct mallinfo2 m = ::mallinfo2();
     return static_cast<double>(m.uordblks + m.hblkhd);
@@ -29,6 +30,7 @@ double sharesOf(const EstimatorRequest& request) {
     }
     return bytes;
 }
+#endif
 
 // What the estimators declare covers what they hold once made for the last
 // pass, for requests where each kind of memory dominates in turn: the
@@ -92,10 +94,11 @@ TEST(Estimators, ARunThatCannotFitIsRefusedNamingWhatTakesTheMemory) {
     EXPECT_LT(batches, resampled) << message;  // 512 bytes a resample against 24
 }
 
-// What a run of one-way pulls says of its estimates: up to ten pulls, one
-// statement that every estimate rests on them, from eleven on where the
-// effective pulls fall below ten; and where the cumulant estimate and the
-// exponential average lie more than twice their combined error apart.
+// What a run of one-way pulls says of its estimates: below ten pulls, one
+// statement that every estimate rests on them and no warning of the
+// effective pulls from the first edge on; from ten on where the effective
+// pulls fall below ten (and half the pulls); and where the cumulant estimate
+// and the exponential average lie more than twice their combined error apart.
 TEST(Estimators, TheOneWayEstimatesAreJudgedByThePullsAndByTheirAgreement) {
     const auto findingsOf = [](std::int64_t pulls, double apart) {
         OneWayResult r;
@@ -106,6 +109,7 @@ TEST(Estimators, TheOneWayEstimatesAreJudgedByThePullsAndByTheirAgreement) {
             e.x = i;
             e.sweeps = pulls;
             e.effectivePulls = i == 2 ? 4 : 40;
+            e.sdWork = i == 0 ? 0 : 0.5;  // works that differ
             e.pmfCumulant = i == 0 ? 0 : 1;
             e.sePmfCumulant = i == 0 ? 0 : 0.3;
             e.sePmfExponential = i == 0 ? 0 : 0.4;
@@ -122,12 +126,12 @@ TEST(Estimators, TheOneWayEstimatesAreJudgedByThePullsAndByTheirAgreement) {
         for (const Finding& f : findings) n += std::holds_alternative<decltype(kind)>(f);
         return n;
     };
-    const std::vector<Finding> ten = findingsOf(10, 1), eleven = findingsOf(11, 1);
-    EXPECT_EQ(count(ten, OneWayOnFewPulls{}), 1u);
-    EXPECT_EQ(count(ten, ExponentialUnreliable{}), 0u);
-    EXPECT_EQ(count(eleven, OneWayOnFewPulls{}), 0u);
-    ASSERT_EQ(count(eleven, ExponentialUnreliable{}), 1u);
-    for (const Finding& f : eleven) {
+    const std::vector<Finding> nine = findingsOf(9, 1), ten = findingsOf(10, 1);
+    EXPECT_EQ(count(nine, FewPulls{}), 1u);
+    EXPECT_EQ(count(nine, ExponentialUnreliable{}), 0u);
+    EXPECT_EQ(count(ten, FewPulls{}), 0u);
+    ASSERT_EQ(count(ten, ExponentialUnreliable{}), 1u);
+    for (const Finding& f : ten) {
         if (const auto* e = std::get_if<ExponentialUnreliable>(&f)) {
             EXPECT_EQ(e->x, 2);
         }

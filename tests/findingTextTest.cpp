@@ -61,15 +61,16 @@ TEST(FindingText, EachFindingIsOneLineWithItsPathsBelowTheResultRoot) {
         {WorkStepsLostAtTop{{{0, 0.5}, {0.5, 1}}, {true, false}, {2, 3}, {100, 100}}, ".",
          "pulldist: warning: 2 work histograms lost more than 1 % of their steps, which lie exactly on the upper "
          "end of the range, outside the half-open last entry, and so are left out of the mean work: bin 0 to 0.5 "
-         "work, forward: 2.0 % and bin 0.5 to 1 work, reverse: 3.0 %"},
+         "work, forward: 2.0 % and bin 0.5 to 1 work, reverse: 3.0 %; fewer bins, or a log written more often (more "
+         "lines to a bin), leave fewer steps on the top of a range"},
         {InputsLeftOutBySkip{4, {"b.txt"}, {1}}, ".",
          "pulldist: warning: --skip-cycles 4 leaves out the whole of 1 input, which holds no more cycles: b.txt "
          "(1 cycle)"},
         {ZeroLengthLinesContinue{one, 1}, ".",
-         "pulldist: warning: FR.txt: 1 counted line in the range has zero length (X1 = X2): lambda is written with "
-         "too few digits for how far it moves from one line to the next (write it with more); such a line is "
-         "counted in its bin's forward velocity histogram but adds no work, and it continues the traversal, the "
-         "pulling cycle and the sweep under way, so that every statistic over them is that of the log without it"},
+         "pulldist: note: FR.txt: the 1 counted line of zero length in the range (lambda written with too few "
+         "digits for how far it moves from one line to the next) continues the traversal, the pulling cycle and the "
+         "sweep under way, so that every statistic over traversals, cycles and sweeps is that of the log without "
+         "it"},
         {SpeedsDiffer{500, 250, 2.9, 7.5, 0.62, 10.3, "kJ/mol", "PMF_speedWeighted",
                       ResultPath{"work_distributions/pmfErrorsAndFriction.txt"}},
          "out",
@@ -79,11 +80,6 @@ TEST(FindingText, EachFindingIsOneLineWithItsPathsBelowTheResultRoot) {
          "than one standard error from x = 2.9 on; use PMF_speedWeighted of "
          "out/work_distributions/pmfErrorsAndFriction.txt, which weights each direction's work by the other's "
          "speed"},
-        {OneWayOnFewPulls{true, 10, oneWay}, ".",
-         "pulldist: warning: work_distributions/pmfOneWay.txt: the one-way estimates of the forward sweeps rest on "
-         "10 pulls: the exponential average lies too high by about kT (exp(SD^2/kT^2) - 1) / (2n), and every error "
-         "bar from so few pulls is itself uncertain (by about 1/sqrt(2(n - 1))); pull more times before trusting "
-         "either estimate"},
         {CumulantUnreliable{false, 5.3, 1.25, 0.75, 0.2, 2, oneWay}, ".",
          "pulldist: warning: work_distributions/pmfOneWay.txt: the cumulant estimate and the exponential average "
          "of the reverse sweeps disagree from x = 5.3 on (there 1.25 and 0.75, more than 2 times their combined "

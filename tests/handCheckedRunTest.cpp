@@ -116,7 +116,8 @@ TEST(HandCheckedRun, UpwardRangeWithAllAnswersOnOneLineAndAStageAnswerAskedAgain
               "range inside the sweep of the pulling coordinate, where every bin is crossed both ways\n"
               "pulldist: warning: 2 work histograms lost more than 1 % of their steps, which lie exactly on the "
               "upper end of the range, outside the half-open last entry, and so are left out of the mean work: bin 0 "
-              "to 1 work, forward: 33.3 % and bin 0 to 1 work, reverse: 100.0 %\n");
+              "to 1 work, forward: 33.3 % and bin 0 to 1 work, reverse: 100.0 %; fewer bins, or a log written more "
+              "often (more lines to a bin), leave fewer steps on the top of a range\n");
     EXPECT_EQ(maskSeconds(run.out), dialogue + "\n Bin size = 1\n\n" +
                                         "\nEnter the desired number of stages (minimum of 3): "
                                         "\nEnter the desired number of stages (minimum of 3): "
@@ -135,7 +136,7 @@ TEST(HandCheckedRun, UpwardRangeWithAllAnswersOnOneLineAndAStageAnswerAskedAgain
     EXPECT_EQ(readFile(folder / "work_distributions/workPeaksAndAverages.txt"),
               summaryHeader + "0  0   0   " + abcStatistics() + "   " + nothing + "\n" + "1  1.25   1   " + nothing +
                   "   " + nothing + "\n");
-    // FR.txt, the lock file and nine result files.
+    // FR.txt, the lock file and eleven result files.
     EXPECT_EQ(filesBelow(folder.path()),
               (std::vector<std::string>{".pulldist.lock", "FR.txt", "velocity_distributions/Bin_0_to_1_Angstrom.txt",
                                         "velocity_distributions/Bin_1_to_2_Angstrom.txt",
@@ -145,6 +146,8 @@ TEST(HandCheckedRun, UpwardRangeWithAllAnswersOnOneLineAndAStageAnswerAskedAgain
                                         "work_distributions/pmfConvergence.txt",
                                         "work_distributions/pmfErrorsAndFriction.txt",
                                         "work_distributions/pmfOneWay.txt",
+                                        "work_distributions/pullWorks.txt",
+                                        "work_distributions/run.json",
                                         "work_distributions/workPeaksAndAverages.txt"}));
 }
 

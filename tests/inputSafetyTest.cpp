@@ -30,12 +30,15 @@ std::string steps(int count, double force = 1) {
 
 const char* const fewAnswers = "0 2 2 1 10 10 3 0.05\n";
 
+// The run record holds the inputs' identity, which differs between the runs
+// compared here: only whether it is there counts.
 std::map<std::string, std::string> resultsIn(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const char* d : {"velocity_distributions", "work_distributions"}) {
         if (!fs::exists(folder / d)) continue;
         for (const auto& e : fs::directory_iterator(folder / d)) {
-            files[std::string(d) + "/" + e.path().filename().string()] = readFile(e.path().string());
+            const std::string name = std::string(d) + "/" + e.path().filename().string();
+            files[name] = isRunRecord(name) ? "(the run record)" : readFile(e.path().string());
         }
     }
     return files;
@@ -272,7 +275,7 @@ TEST(TrajectorySafety, StepsThatAreNotFiniteWidenNoRangeAndLargeValuesSetTheirOw
         const char* warning;
     };
     const Case cases[] = {
-        {"a zero-length step with work", "0.5 0.5 3 0 0 0\n", "1", "1 step has a position, work, velocity or scaled work"},
+        {"a zero-length step with work", "0.5 0.5 3 0 0 0\n", "1", "1 line inside a bin has zero length (the first is line 401)"},
         {"an infinite work", "0.5 0.6 inf 0 0 0\n", "1", "1 step has"},
         {"a position of 1e400", "1e400 0.6 1 0 0 0\n0.5 0.6 1 0 0 1e400\n", "1", "2 steps have"},
         {"velocities that overflow", "", "1e-310", "steps have"},

@@ -33,4 +33,12 @@ std::string firstDifferentLine(const std::string& expected, const std::string& a
     }
 }
 
+std::string manPageDrift(const std::string& rendered, const std::string& path, const std::string& sectionFile) {
+    const std::string difference = firstDifferentLine(rendered, manOptionsSection(path));
+    if (difference.empty()) return "";
+    std::ofstream(sectionFile) << rendered;
+    return path + ": " + difference + "; the section as the table renders it is in " + sectionFile +
+           ": put it in place of the man page's from its first .TP to the next .SH";
+}
+
 }  // namespace testing_support

@@ -13,4 +13,9 @@ std::string manOptionsSection(const std::string& path);
 // "" when the two texts are equal, else the first line that differs in both.
 std::string firstDifferentLine(const std::string& expected, const std::string& actual);
 
+// "" when the OPTIONS section of the man page at `path` is `rendered`; else
+// the first line that differs, and the section as rendered is written to
+// `sectionFile` (in the working folder) to put in the man page.
+std::string manPageDrift(const std::string& rendered, const std::string& path, const std::string& sectionFile);
+
 }  // namespace testing_support

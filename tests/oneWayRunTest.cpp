@@ -54,7 +54,7 @@ std::vector<Row> oneWayRows(const std::string& path) {
     for (const std::string& n : names) header += (header.empty() ? "" : "  ") + n;
     EXPECT_EQ(header,
               "x_i  direction  sweeps  meanWork  SD_work  PMF_cumulant  SE_PMF_cumulant  PMF_exponential  "
-              "SE_PMF_exponential  effectivePulls");
+              "SE_PMF_exponential  effectivePulls  fewerThan10EffectivePulls");
     for (const Row& row : rows) EXPECT_EQ(row.size(), names.size());
     return rows;
 }
@@ -142,6 +142,16 @@ TEST(OneWayRun, TheFileOfAFixtureHoldsTheHandComputedWorksAndEstimates) {
     EXPECT_NE(text.find("\n0  forward  3  0  0  0  0  0  0  "), std::string::npos) << text;
     EXPECT_NE(text.find("\n1  forward  3  2.6666666666666665  "), std::string::npos) << text;
 
+    // The table of the pulls: each sweep from its first edge, in line order,
+    // its works at the edges it reached (c.log's pull, from inside the range,
+    // is none of them).
+    EXPECT_EQ(readFile(folder / "work_distributions/pullWorks.txt"),
+              "pull  input  direction  x_start  x_end  reachedEnd  W_0  W_1  W_2\n"
+              "1  1  forward  -0.25  2.25  1  0  2.5  6.5\n"
+              "2  1  reverse  2.25  -0.25  1  6  3  0\n"
+              "3  1  forward  -0.25  2.25  1  0  1.5  3.5\n"
+              "4  2  forward  -0.25  1.75  0  0  4  nan\n");
+
     // Without a temperature the works are there, the estimates are not.
     const RunResult cold = runPulldistWith(folder.path(), fixtureOptions);
     ASSERT_EQ(cold.status, 0) << cold.err;
@@ -218,13 +228,14 @@ TEST(OneWayRun, OneWayDataAreSaidToBeSoAndUnreliableEstimatesNamedWithTheirX) {
         << few.err;
     // Said once: not again as 25 bins without steps in both directions.
     EXPECT_EQ(few.err.find("in both directions"), std::string::npos) << few.err;
-    // Five pulls: one statement that every estimate rests on them, not a
-    // warning of too few effective pulls from the first edge on.
-    EXPECT_NE(few.err.find("pulldist: warning: work_distributions/pmfOneWay.txt: the one-way estimates of the "
-                           "forward sweeps rest on 5 pulls: "),
+    // Five pulls: one statement that the estimates rest on five, and no
+    // advice to pull more slowly where the number of pulls, not the spread
+    // of their works, is what leaves few to carry the average.
+    EXPECT_NE(few.err.find("pmfOneWay.txt: the estimates of the forward pulls rest on 5 pulls, fewer than the 10"),
               std::string::npos)
         << few.err;
-    EXPECT_EQ(few.err.find("effective number of pulls"), std::string::npos) << few.err;
+    EXPECT_EQ(few.err.find("the exponential average of the forward sweeps is unreliable"), std::string::npos)
+        << few.err;
 
     // Without a temperature the run says what gives the one-way PMF.
     const RunResult cold = runPulldistWith(folder.path(), {"--quiet"}, answers);

@@ -135,6 +135,7 @@ TEST(OptionsRunPartly, TheEndOfStandardInputGivesTheDefaultAnswers) {
         std::vector<std::string> files = filesBelow(written.path());
         ASSERT_EQ(filesBelow(ended.path()), files);
         files.erase(std::remove(files.begin(), files.end(), ".pulldist.lock"), files.end());  // a process number
+        files.erase(std::remove_if(files.begin(), files.end(), isRunRecord), files.end());  // the options as given
         for (const std::string& f : files) EXPECT_EQ(readFile(ended / f), readFile(written / f)) << f;
     }
 }

@@ -104,12 +104,14 @@ pulldist::CycleStatistics noCycles(const pulldist::BinSet& f, const pulldist::Bi
 void writeStatistics(pulldist::ResultSet& results, const pulldist::BinSet& f, const pulldist::BinSet& r) {
     const pulldist::CycleStatistics cycles = noCycles(f, r);
     const std::vector<pulldist::BinFriction> quoted = pulldist::quotedFrictionProfile(cycles);
-    pulldist::writeTable(results, pulldist::pmfErrorsTable(f, r, cycles, quoted, "kcal/mol"));
+    const pulldist::RangeEdges edges(f, std::nan(""));
+    pulldist::writeTable(results, pulldist::pmfErrorsTable(f, r, edges, cycles, quoted, "kcal/mol"));
 }
 void writeDiffusion(pulldist::ResultSet& results, const pulldist::BinSet& f, const pulldist::BinSet& r, double kT) {
     const pulldist::CycleStatistics cycles = noCycles(f, r);
     const std::vector<pulldist::BinFriction> quoted = pulldist::quotedFrictionProfile(cycles);
-    pulldist::writeTable(results, pulldist::diffusionTable(f, quoted, kT, cycles.quotable(), "kcal/mol"));
+    const pulldist::RangeEdges edges(f, std::nan(""));
+    pulldist::writeTable(results, pulldist::diffusionTable(f, edges, quoted, kT, cycles.quotable(), "kcal/mol"));
 }
 
 const std::string statisticsHeader =
@@ -118,8 +120,8 @@ const std::string statisticsHeader =
     "SE_dissipatedWork  meanSpeed  friction  SE_friction  frictionResolved  bothDirections  "
     "fewerThan10Traversals  x_end  PMF_wMean_end  SE_PMF_steps_end  SE_PMF_traversals_end  SE_PMF_cycles  "
     "cycles  clusters  cyclesPerCluster  SE_dissipatedWork_cycles  SE_friction_cycles  SE_PMF_inputs  "
-    "SE_PMF_cycles_end  SE_PMF_inputs_end\n";
-constexpr std::size_t statisticsColumns = 31;
+    "SE_PMF_cycles_end  SE_PMF_inputs_end  friction_low  friction_high\n";
+constexpr std::size_t statisticsColumns = 33;
 
 // Columns of the statistics file.
 enum Column : std::size_t {

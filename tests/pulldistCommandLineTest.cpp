@@ -66,7 +66,10 @@ TEST(CommandLine, BadOptionsAreRefusedNamingTheOption) {
         {{"--seed", "-1"}, "\"-1\" of --seed is not valid: expected a whole number from 0 to 18446744073709551615"},
         {{"--seed", "18446744073709551616"}, "of --seed is not valid"},
         {{"--bins"}, "the option --bins needs N"},
-        {{"--range", "1"}, "the option --range needs START END"},
+        {{"--range"}, "the option --range needs START END"},
+        {{"--range", "1"}, "\"1\" of --range is not valid: expected START END, two numbers, or auto"},
+        {{"--range", "auto", "auto"}, "expected auto once for both ends"},
+        {{"--range", "auto", "x"}, "\"x\" of --range is not valid: expected a finite real number"},
         {{"--bins", "0"}, "\"0\" of --bins is not valid: expected at least 1 position bin"},
         {{"--bins", "2.5"}, "\"2.5\" of --bins is not valid: expected a whole number"},
         {{"--time-step", "-1"}, "\"-1\" of --time-step is not valid: expected a time step above 0 femtoseconds"},
@@ -124,8 +127,9 @@ TEST(CommandLine, HelpNamesEveryOption) {
 // to the table without its man paragraph, or edited in one place only, fails.
 TEST(CommandLine, TheManPageSaysWhatTheTableSays) {
     const std::string rendered = pulldist::renderManOptions(pulldist::textsOf(pulldist::pulldistOptions()));
-    const std::string page = testing_support::manOptionsSection(std::string(PULLDIST_MAN_DIR) + "/pulldist.1");
-    EXPECT_EQ(testing_support::firstDifferentLine(rendered, page), "");
+    EXPECT_EQ(testing_support::manPageDrift(rendered, std::string(PULLDIST_MAN_DIR) + "/pulldist.1",
+                                            "pulldist.1.OPTIONS"),
+              "");
 }
 
 }  // namespace

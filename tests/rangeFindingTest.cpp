@@ -41,6 +41,8 @@ TEST(RangeFinding, FirstStepSetsBothEndsAndLaterOnesOnlyWiden) {
     EXPECT_EQ(widen(set, 1.5, 2.5, 1), 0);             // across an edge: no bin
 }
 
+// A step of zero length has no scaled work: it widens no work range and is
+// counted as a line of zero length, not as a value that is not finite.
 TEST(RangeFinding, ValuesThatAreNotFiniteWidenNothingAndAreCounted) {
     BinSet set = makeSet(0, 4, 2);
     BinSet none;
@@ -51,11 +53,13 @@ TEST(RangeFinding, ValuesThatAreNotFiniteWidenNothingAndAreCounted) {
         {1, 1.5, inf, true}, // infinite work
         {nan, 1, 1, true},   // a NaN position lies in no bin, and is counted
         {1, 1.5, 0.5, true}, // finite: scaled work 2, velocity 0.5
+        {1, 1, inf, true},   // zero length and an infinite work: not finite
     };
-    const testing_support::RangeFiling counts = testing_support::widen(set, none, steps, 5);
-    EXPECT_EQ(counts.contained, 4);
-    EXPECT_EQ(counts.notFinite, 4);
-    EXPECT_EQ(counts.firstNotFinite, 0);
+    const testing_support::RangeFiling counts = testing_support::widen(set, none, steps, 6);
+    EXPECT_EQ(counts.contained, 5);
+    EXPECT_EQ(counts.zeroLength, 2);
+    EXPECT_EQ(counts.notFinite, 3);
+    EXPECT_EQ(counts.firstNotFinite, 2);
     EXPECT_EQ(set.bins[0].work.low(), 2);
     EXPECT_EQ(set.bins[0].work.high(), 2);
     EXPECT_EQ(set.bins[0].velocity.low(), 0);

@@ -14,13 +14,14 @@
 namespace testing_support {
 
 constexpr std::uint32_t forwardFlag = std::uint32_t{1} << 31;
-constexpr pulldist::RangeFlags rangeFlags{std::uint32_t{1} << 30, std::uint32_t{1} << 29, std::uint32_t{1} << 28};
+constexpr pulldist::RangeFlags rangeFlags{std::uint32_t{1} << 30, std::uint32_t{1} << 29, std::uint32_t{1} << 28,
+                                          std::uint32_t{1} << 27, std::uint32_t{1} << 26};
 
 struct RangeFiling {
     std::int64_t contained = 0;
     std::int64_t notFinite = 0;
     std::ptrdiff_t firstNotFinite = -1;  // the step's index
-    std::int64_t onEdge = 0, outside = 0;
+    std::int64_t zeroLength = 0, onEdge = 0, outside = 0;
 };
 
 // Stage 1's filing of n steps, planned and applied `batch` at a time.
@@ -38,6 +39,7 @@ inline RangeFiling widen(pulldist::BinSet& forward, pulldist::BinSet& reverse, c
             if ((tag & rangeFlags.notFinite) && filing.notFinite++ == 0) {
                 filing.firstNotFinite = static_cast<std::ptrdiff_t>(from + k);
             }
+            filing.zeroLength += (tag & rangeFlags.zeroLength) != 0;
             filing.onEdge += (tag & rangeFlags.onEdge) != 0;
             filing.outside += (tag & rangeFlags.outside) != 0;
         }

@@ -130,7 +130,16 @@ TEST(ResultSafety, AStopWhileTheFilesAreWrittenLeavesTheEarlierResultsAndNoTempo
         const std::string err = readFile(earlier.folder / ".stderr");
         EXPECT_NE(err.find("pulldist: stopped by SIG"), std::string::npos) << err;
         EXPECT_FALSE(anyTemporary(earlier.folder.path())) << "signal " << signal;
-        EXPECT_EQ(firstDifferentFile(resultsIn(earlier.folder.path()), earlier.before), "") << "signal " << signal;
+        const std::map<std::string, std::string> after = resultsIn(earlier.folder.path());
+        if (err.find("every result file of this run was already in place") != std::string::npos) {
+            // The stop came while the files were put in place, with the stop
+            // signals held: every one of them is this run's, whose record
+            // holds its own fraction.
+            ASSERT_EQ(after.size(), earlier.before.size()) << "signal " << signal;
+            EXPECT_NE(after.at("work_distributions/run.json").find("0.5\n"), std::string::npos) << "signal " << signal;
+            continue;
+        }
+        EXPECT_EQ(firstDifferentFile(after, earlier.before), "") << "signal " << signal;
     }
 }
 

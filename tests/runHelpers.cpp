@@ -131,12 +131,19 @@ const std::vector<std::string>& addedResultsOfEveryRun() {
     static const std::vector<std::string> files = {"work_distributions/pmfErrorsAndFriction.txt",
                                                    "work_distributions/pmfByInput.txt",
                                                    "work_distributions/pmfConvergence.txt",
-                                                   "work_distributions/pmfOneWay.txt"};
+                                                   "work_distributions/pmfOneWay.txt",
+                                                   "work_distributions/pullWorks.txt",
+                                                   "work_distributions/run.json"};
     return files;
+}
+
+bool isRunRecord(const std::string& relativePath) {
+    return relativePath == "work_distributions/run.json";
 }
 
 bool isAddedResult(const std::string& relativePath) {
     static const std::vector<std::string> optional = {"work_distributions/diffusionProfile.txt",
+                                                      "work_distributions/frictionOverRange.txt",
                                                       "work_distributions/pmfBootstrap.txt",
                                                       "work_distributions/pmfBootstrapProfiles.txt"};
     const std::vector<std::string>& always = addedResultsOfEveryRun();

@@ -30,6 +30,11 @@ RunResult runPulldistWith(const std::string& folder, const std::vector<std::stri
 // succeeded.
 int runSimulator(const std::string& folder, const std::string& options, std::string* command = nullptr);
 
+// The run record of a folder's results: it records what differs from one
+// run of the same results to the next (the command line, the inputs'
+// modification times), so comparisons of two runs' files leave it out.
+bool isRunRecord(const std::string& relativePath);
+
 // The folders of the reference runs in tests/conformance, sorted.
 std::vector<std::string> referenceCases();
 

@@ -372,10 +372,14 @@ TEST(Records, WidenTheSameInBatchesOfAnySize) {
         pulldist::RangeRecord alone;
         pulldist::planRangeRecords(table.views, &steps[k], &tags[k], 1, flags, &alone);
         EXPECT_EQ(std::memcmp(&records[k], &alone, 16 + 8), 0) << "step " << k;
-        const bool finite = std::isfinite(steps[k].X1) && std::isfinite(steps[k].X2) && std::isfinite(steps[k].work) &&
-                            std::isfinite(alone.velocity) && std::isfinite(alone.scaledWork);
-        EXPECT_EQ(records[k].tag & ~(flags.onEdge | flags.outside), finite ? 5 : 5 | flag) << "step " << k;
-        notFinite += !finite;
+        const bool valuesFinite =
+            std::isfinite(steps[k].X1) && std::isfinite(steps[k].X2) && std::isfinite(steps[k].work);
+        const bool finite = valuesFinite && std::isfinite(alone.velocity) && std::isfinite(alone.scaledWork);
+        // A step of zero length inside a bin is flagged as such, not as not finite.
+        const bool standsStill = valuesFinite && alone.bin >= 0 && steps[k].X1 == steps[k].X2;
+        const std::uint32_t expected = finite ? 5 : standsStill ? 5 | flags.zeroLength : 5 | flag;
+        EXPECT_EQ(records[k].tag & ~(flags.onEdge | flags.outside | flags.forward), expected) << "step " << k;
+        notFinite += !finite && !standsStill;
     }
     EXPECT_EQ(notFinite, filing.notFinite);
 }

@@ -36,8 +36,11 @@ void planRangeRecords(const BinSetViews& views, const FiledStep* steps, const st
         r.velocity = velocity;
         r.scaledWork = b ? scaledWorkOf(*b, dX, s.work) : 0;
         r.bin = b ? b->index : -1;
-        const bool finite = allFinite(s.X1, s.X2, s.work) && allFinite(b ? velocity : 0, r.scaledWork, 0);
-        r.tag = tags[k] | (finite ? 0 : flags.notFinite) | (b ? 0 : whyInNoBin(set, s, flags));
+        const bool valuesFinite = allFinite(s.X1, s.X2, s.work);
+        const bool finite = valuesFinite && allFinite(b ? velocity : 0, r.scaledWork, 0);
+        const bool standsStill = b && valuesFinite && dX == 0;
+        r.tag = tags[k] | (finite ? 0 : standsStill ? flags.zeroLength : flags.notFinite) |
+                (b ? 0 : whyInNoBin(set, s, flags)) | (s.isForward ? flags.forward : 0);
     }
 }
 

@@ -35,6 +35,12 @@ struct RangeFlags {
     std::uint32_t onEdge;
     // In no bin because the step starts outside the range of its set.
     std::uint32_t outside;
+    // Inside a bin with zero length: the coordinate did not move, so the
+    // step has no scaled work (its work over no length); it is not counted
+    // as a step that is not finite.
+    std::uint32_t zeroLength;
+    // Filed under forward: for the counts of each direction's steps.
+    std::uint32_t forward;
 };
 
 // The records of n steps with their tags, into `out`, each tag or'ed with

@@ -91,6 +91,12 @@ ReplaceOutcome failed(const Replacement& r, const std::string& why) {
     return outcome;
 }
 
+ReplaceOutcome removalFailed(const Replacement& r, const std::string& why) {
+    ReplaceOutcome outcome;
+    outcome.failure = "cannot remove " + r.final + ": " + why;
+    return outcome;
+}
+
 }  // namespace
 
 std::string failureMessage(const ReplaceOutcome& outcome, const std::string& file, const std::string& files) {
@@ -101,27 +107,43 @@ std::string failureMessage(const ReplaceOutcome& outcome, const std::string& fil
     return outcome.failure + "; earlier " + files + " were put back, except: " + outcome.notUndone;
 }
 
-ReplaceOutcome replaceTogether(const std::vector<Replacement>& files) {
+ReplaceOutcome replaceTogether(const std::vector<Replacement>& files, const std::vector<Removal>& removals) {
+    // The removals are kept and undone as the replacements are, their kept
+    // name standing where a temporary would.
+    std::vector<Replacement> all = files;
+    for (const Removal& r : removals) all.push_back({r.keptAs, r.final});
+    const std::size_t renames = files.size();
     // A name that only a directory can hold is found before anything changes.
-    for (const Replacement& r : files) {
+    for (std::size_t i = 0; i < all.size(); ++i) {
         struct stat st;
-        if (::lstat(r.final.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            return failed(r, "a directory of that name is in the way");
+        if (::lstat(all[i].final.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            return i < renames ? failed(all[i], "a directory of that name is in the way")
+                               : removalFailed(all[i], "it is a directory");
         }
     }
     StopSignalsHeld held;
-    std::vector<Earlier> earlier(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const int error = keepEarlier(files[i], earlier[i]);
+    std::vector<Earlier> earlier(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const int error = keepEarlier(all[i], earlier[i]);
         if (error == 0) continue;
-        ReplaceOutcome outcome = failed(files[i], reason(error));
-        for (std::size_t j = 0; j < i; ++j) addTo(outcome.notUndone, undo(files[j], earlier[j], false));
+        ReplaceOutcome outcome = i < renames ? failed(all[i], reason(error)) : removalFailed(all[i], reason(error));
+        for (std::size_t j = 0; j < i; ++j) addTo(outcome.notUndone, undo(all[j], earlier[j], false));
         return outcome;
     }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (::rename(files[i].temporary.c_str(), files[i].final.c_str()) == 0) continue;
-        ReplaceOutcome outcome = failed(files[i], reason(errno));
-        for (std::size_t j = 0; j < files.size(); ++j) addTo(outcome.notUndone, undo(files[j], earlier[j], j < i));
+    // The renames, then the removals of the names still linked to their
+    // earlier file (one moved aside is gone from its name already).
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const bool removal = i >= renames;
+        if (removal && earlier[i].how != Kept::linked) continue;
+        if (removal ? ::unlink(all[i].final.c_str()) == 0 || errno == ENOENT
+                    : ::rename(all[i].temporary.c_str(), all[i].final.c_str()) == 0) {
+            continue;
+        }
+        ReplaceOutcome outcome = removal ? removalFailed(all[i], reason(errno)) : failed(all[i], reason(errno));
+        for (std::size_t j = 0; j < all.size(); ++j) {
+            const bool vanished = j >= renames && earlier[j].how == Kept::none;  // nothing to remove or put back
+            addTo(outcome.notUndone, undo(all[j], earlier[j], j < i && !vanished));
+        }
         return outcome;
     }
     for (const Earlier& e : earlier) {

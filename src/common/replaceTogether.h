@@ -1,9 +1,10 @@
 // Finished files put in place together: every temporary renamed over its
-// final name, or, when any of them cannot be, none of them, the earlier files
-// as they were. Before the first rename each earlier file is kept under a
-// second name (a hard link beside it), so that a rename that fails halfway
-// can be undone: the earlier files go back over their names and the new files
-// of names that had none are removed.
+// final name and every earlier file of the set that the new one does not
+// hold removed, or, when any of that cannot be done, none of it, the earlier
+// files as they were. Before the first rename each earlier file is kept under
+// a second name (a hard link beside it), so that a rename or a removal that
+// fails halfway can be undone: the earlier files go back over their names and
+// the new files of names that had none are removed.
 #pragma once
 
 #include <string>
@@ -14,6 +15,14 @@ namespace pulldist {
 struct Replacement {
     std::string temporary;  // the finished file, in the directory of `final`
     std::string final;
+};
+
+// An earlier file that goes with the commit: kept as `keptAs` + ".old" (a
+// name of this process beside it) until everything is done, so that it can be
+// put back.
+struct Removal {
+    std::string final;
+    std::string keptAs;
 };
 
 struct ReplaceOutcome {
@@ -32,10 +41,10 @@ struct ReplaceOutcome {
 // ("results") are as they were, or what of that could not be undone.
 std::string failureMessage(const ReplaceOutcome& outcome, const std::string& file, const std::string& files);
 
-// The stop signals wait meanwhile, so that a stop finds all or none of the
+// The removals follow the renames. The stop signals wait meanwhile, so that a stop finds all or none of the
 // files in place; after a complete replacement a stop says so. A temporary
 // that was not renamed stays where it is, for its owner to remove. Only a
 // SIGKILL (or a crash of the machine) during the renames can leave a mix.
-ReplaceOutcome replaceTogether(const std::vector<Replacement>& files);
+ReplaceOutcome replaceTogether(const std::vector<Replacement>& files, const std::vector<Removal>& removals = {});
 
 }  // namespace pulldist

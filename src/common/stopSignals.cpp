@@ -12,7 +12,8 @@ namespace {
 
 StopCleanup cleanupOnStop = nullptr;
 const char* programName = "";
-const char* outcome = "; result files not yet complete were removed, earlier results are as they were\n";
+const char* const beforeCommit = "; result files not yet complete were removed, earlier results are as they were\n";
+const char* outcome = beforeCommit;
 
 sigset_t stopSignals() {
     sigset_t set;
@@ -62,6 +63,7 @@ void noteResultsInPlace() {
 void installStopHandlers(const char* program, StopCleanup cleanup) {
     programName = program;
     cleanupOnStop = cleanup;
+    outcome = beforeCommit;
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = onStop;

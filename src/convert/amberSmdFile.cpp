@@ -1,5 +1,6 @@
 #include "amberSmdFile.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "convertError.h"
@@ -12,7 +13,8 @@ const char* const amberHeader = "# MD time (ps), CV, handle_position, spring_con
 
 }  // namespace
 
-AmberSmdFile::AmberSmdFile(const std::string& path, int cv) : lines_(path), cv_(cv) {
+AmberSmdFile::AmberSmdFile(const std::string& path, int cv, bool totalWork)
+    : lines_(path), cv_(cv), totalWork_(totalWork) {
     bool header = false;
     std::string_view line;
     while (lines_.next(line)) {
@@ -32,11 +34,18 @@ AmberSmdFile::AmberSmdFile(const std::string& path, int cv) : lines_(path), cv_(
                              " fields; AMBER's steered MD writes a time, three numbers per CV and the work");
         }
         cvs_ = (words_.size() - 2) / 3;
+        if (cv_ == 0 && cvs_ > 1) {
+            throw InputError(lines_.path() + ": the file holds " + std::to_string(cvs_) +
+                             " CVs: choose the one pulled along with --cv K");
+        }
+        if (cv_ == 0) cv_ = 1;
         if (static_cast<std::size_t>(cv_) > cvs_) {
             throw InputError(lines_.path() + ": --cv " + std::to_string(cv_) + ", but the file holds " +
                              std::to_string(cvs_) + " CV(s)");
         }
         previousHandle_.assign(cvs_, 0);
+        lowHandle_.assign(cvs_, 0);
+        highHandle_.assign(cvs_, 0);
         previousForce_.assign(cvs_, 0);
         Record first;
         readRow(first);
@@ -70,11 +79,14 @@ void AmberSmdFile::readRow(Record& r) {
             forceWork_ += 0.5 * (previousForce_[i - 1] + force) * (handle - previousHandle_[i - 1]);
         }
         previousHandle_[i - 1] = handle;
+        lowHandle_[i - 1] = started_ ? std::min(lowHandle_[i - 1], handle) : handle;
+        highHandle_[i - 1] = started_ ? std::max(highHandle_[i - 1], handle) : handle;
         previousForce_[i - 1] = force;
         if (i == k) {
             r.value = value;
             r.position = handle;
             r.force = force;
+            r.spring = spring;
         }
     }
     if (started_ && !headerSinceData_) {
@@ -82,7 +94,7 @@ void AmberSmdFile::readRow(Record& r) {
         grossWork_ += std::fabs(work - previousWork_);
     }
     previousWork_ = work;
-    if (cvs_ == 1) r.work = work;
+    if (cvs_ == 1 || totalWork_) r.work = work;
     r.line = lines_.lineNumber();
     r.afterHeader = headerSinceData_;
     headerSinceData_ = false;
@@ -112,26 +124,41 @@ bool AmberSmdFile::rereadable() const {
 
 Units AmberSmdFile::units() const {
     Units u;
+    u.workOfAllCoordinates = totalWork_ && cvs_ > 1;
     u.coordinate = "Angstrom (radians for an angle)";
     u.energy = "kcal/mol";
     return u;
 }
 
-std::string AmberSmdFile::warnings() const {
-    std::string text;
-    text += lines_.cutShortWarning();
-    if (cvs_ > 1 && std::fabs(forceWork_ - columnWork_) > 0.01 * grossWork_) {
-        text += lines_.path() + ": the forces k (handle - CV) of all CVs give a work of " + shortNumber(forceWork_) +
-                " kcal/mol, the work column " + shortNumber(columnWork_) +
-                " kcal/mol: more than 1 % apart (a periodic CV, or too few records to follow the forces?)\n";
+Findings AmberSmdFile::findings() const {
+    Findings found;
+    std::vector<double> moving;
+    for (std::size_t i = 0; i < cvs_; ++i) {
+        if (static_cast<int>(i + 1) != cv_ && highHandle_[i] > lowHandle_[i]) moving.push_back(static_cast<double>(i + 1));
     }
-    return text;
-}
-
-std::string AmberSmdFile::notes() const {
-    if (cvs_ == 1) return lines_.path() + ": the work of each step from the work column\n";
-    return lines_.path() + ": " + std::to_string(cvs_) + " CVs; CV " + std::to_string(cv_) +
-           " taken, its force k (handle - CV) by the trapezoid rule (the work column is the sum over all CVs)\n";
+    const std::map<std::string, std::string> words{{"name", "CV"}, {"option", "--cv"}};
+    const std::map<std::string, double> chosen{{"coordinate", static_cast<double>(cv_)}};
+    if (cvs_ == 1) {
+        found.push_back({FindingKind::amberWorkColumn, lines_.path(), {}, {}, {}});
+    } else if (totalWork_) {
+        found.push_back({FindingKind::totalWork, lines_.path(), chosen, words, moving});
+    } else {
+        found.push_back({FindingKind::amberCvForce,
+                         lines_.path(),
+                         {{"cvs", static_cast<double>(cvs_)}, {"cv", static_cast<double>(cv_)}},
+                         {},
+                         {}});
+    }
+    for (const Finding& f : lines_.findings()) found.push_back(f);
+    if (!totalWork_ && !moving.empty()) found.push_back({FindingKind::otherCoordinatesMove, lines_.path(), chosen, words, moving});
+    if (cvs_ > 1 && std::fabs(forceWork_ - columnWork_) > 0.01 * grossWork_) {
+        found.push_back({FindingKind::amberForcesAgainstColumn,
+                         lines_.path(),
+                         {{"forceWork", forceWork_}, {"columnWork", columnWork_}},
+                         {},
+                         {}});
+    }
+    return found;
 }
 
 }  // namespace pullconvert

@@ -6,7 +6,9 @@
 // Angstrom (radians for angles) and kcal/mol. The restraint is
 // U = k/2 (cv - lambda)^2, so the force on the handle is k (lambda - cv).
 // With one CV the work column gives each step's work; with several it is
-// their sum, and each CV's force is taken, checked against that sum.
+// their sum, and the chosen CV's force is taken (the sum of all forces
+// checked against the column), or with --work total the column itself: the
+// work done on all CVs, along the chosen one's handle.
 #pragma once
 
 #include <string>
@@ -19,10 +21,10 @@ namespace pullconvert {
 
 class AmberSmdFile : public RecordReader {
 public:
-    AmberSmdFile(const std::string& path, int cv);
+    // `cv` 0: the only CV of the file.
+    AmberSmdFile(const std::string& path, int cv, bool totalWork = false);
     std::string name() const override { return lines_.path(); }
-    std::string warnings() const override;
-    std::string notes() const override;
+    Findings findings() const override;
     bool rereadable() const override;
     Units units() const override;
     TimeUnit timeUnit() const override { return TimeUnit{}; }
@@ -32,7 +34,9 @@ private:
     void readRow(Record& r);
     LineReader lines_;
     int cv_;
+    bool totalWork_;
     std::size_t cvs_ = 0;
+    std::vector<double> lowHandle_, highHandle_;
     std::vector<std::string_view> words_;
     std::vector<double> previousHandle_, previousForce_;
     double previousWork_ = 0, forceWork_ = 0, columnWork_ = 0, grossWork_ = 0;

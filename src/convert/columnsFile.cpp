@@ -41,6 +41,14 @@ void ColumnsFile::split(std::string_view text) {
     }
 }
 
+// The fields of the row just split as column names: a CSV name in quotes
+// with each doubled quote made one.
+std::vector<std::string> ColumnsFile::names() const {
+    std::vector<std::string> n;
+    for (std::string_view f : fields_) n.push_back(commas_ ? unquoted(f) : std::string(f));
+    return n;
+}
+
 // A row of numbers, where an empty field (a CSV row ending in a comma) is no
 // sign of a header.
 bool ColumnsFile::allNumbers() const {
@@ -69,7 +77,7 @@ ColumnsFile::ColumnsFile(const std::string& path, const ColumnChoice& choice) : 
         split(text);
         if (!allNumbers()) {
             plainHeader_ = true;
-            header_.assign(fields_.begin(), fields_.end());
+            header_ = names();
             count_ = header_.size();
             chooseColumns();
             return;
@@ -80,7 +88,7 @@ ColumnsFile::ColumnsFile(const std::string& path, const ColumnChoice& choice) : 
         const std::vector<std::string_view> row = fields_;
         for (auto c = comments.rbegin(); c != comments.rend() && header_.empty(); ++c) {
             split(*c);
-            if (fields_.size() == count_) header_.assign(fields_.begin(), fields_.end());
+            if (fields_.size() == count_) header_ = names();
         }
         fields_ = row;
         chooseColumns();
@@ -124,7 +132,10 @@ std::size_t ColumnsFile::resolve(const std::string& choice, const char* option) 
 void ColumnsFile::chooseColumns() {
     time_ = resolve(choice_.time, "--time");
     position_ = resolve(choice_.position, "--position");
-    force_ = resolve(choice_.force, "--force");
+    haveForce_ = !choice_.force.empty();
+    haveWork_ = !choice_.work.empty();
+    if (haveForce_) force_ = resolve(choice_.force, "--force");
+    if (haveWork_) work_ = resolve(choice_.work, "--work");
     if (choice_.stepFs == 0 && !header_.empty() && sameWordIgnoringCase(header_[time_], "step")) {
         throw InputError(lines_.path() + ": the time column \"" + header_[time_] +
                          "\" counts MD steps: give the MD time step in fs with --step-fs");
@@ -143,7 +154,8 @@ void ColumnsFile::readRow(Record& r) {
     r = Record{};
     r.time = finiteNumber(fields_[time_], lines_, [&] { return column(time_); });
     r.position = finiteNumber(fields_[position_], lines_, [&] { return column(position_); });
-    r.force = finiteNumber(fields_[force_], lines_, [&] { return column(force_); });
+    if (haveForce_) r.force = finiteNumber(fields_[force_], lines_, [&] { return column(force_); });
+    if (haveWork_) r.work = finiteNumber(fields_[work_], lines_, [&] { return column(work_); });
     r.line = lines_.lineNumber();
     r.afterHeader = headerSinceData_;
     headerSinceData_ = false;
@@ -159,8 +171,7 @@ bool ColumnsFile::readNext(Record& r) {
             continue;
         }
         split(text);
-        if (plainHeader_ && fields_.size() == header_.size() &&
-            std::equal(fields_.begin(), fields_.end(), header_.begin())) {
+        if (plainHeader_ && fields_.size() == header_.size() && names() == header_) {
             headerSinceData_ = true;  // the header again, after a restart
             continue;
         }
@@ -180,6 +191,7 @@ Units ColumnsFile::units() const {
     u.positionFactor = nm ? 10 : 1;
     u.energyDivisor = kJ ? kJPerKcal : 1;
     u.forceDivisor = u.energyDivisor * u.positionFactor;
+    u.springDivisor = u.forceDivisor * u.positionFactor;
     u.coordinate = choice_.lengthUnit.empty() ? "the unit of the position column" : "Angstrom";
     u.energy = choice_.energyUnit.empty() ? "the energy unit of the force column" : "kcal/mol";
     return u;
@@ -190,8 +202,14 @@ TimeUnit ColumnsFile::timeUnit() const {
     return TimeUnit{};
 }
 
-std::string ColumnsFile::warnings() const {
-    return lines_.cutShortWarning();
+Findings ColumnsFile::findings() const {
+    Findings found;
+    if (haveWork_) {
+        const std::string name = header_.empty() ? std::to_string(work_ + 1) : header_[work_];
+        found.push_back({FindingKind::columnsWork, lines_.path(), {}, {{"column", name}}, {}});
+    }
+    for (const Finding& f : lines_.findings()) found.push_back(f);
+    return found;
 }
 
 }  // namespace pullconvert

@@ -1,5 +1,6 @@
 #include "colvarFile.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "convertError.h"
@@ -34,8 +35,8 @@ std::string listed(const std::vector<std::string>& names) {
 }  // namespace
 
 ColvarFile::ColvarFile(const std::string& path, const std::string& arg, const std::string& bias, bool length,
-                       bool native)
-    : lines_(path), arg_(arg), bias_(bias), length_(length), native_(native) {
+                       bool native, bool totalWork)
+    : lines_(path), arg_(arg), bias_(bias), length_(length), native_(native), totalWork_(totalWork) {
     // The header, up to the first record: the fields and the domain are
     // known before the units are asked for.
     Record first;
@@ -69,6 +70,20 @@ void ColvarFile::readFields(const std::vector<std::string_view>& words) {
     }
     if (haveKappa_) kappa_ = fieldIndex(kappa, "");
     if (haveWork_) work_ = fieldIndex(work, "");
+    if (totalWork_) total_ = fieldIndex(bias_ + ".work", " (the work on all arguments of the restraint, which --work total takes)");
+    const std::string start = bias_ + ".", end = "_cntr";
+    others_.clear();
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const std::string& f = fields_[i];
+        if (i == centre_ || f.size() <= start.size() + end.size() || f.compare(0, start.size(), start) != 0 ||
+            f.compare(f.size() - end.size(), end.size(), end) != 0) {
+            continue;
+        }
+        OtherCentre o;
+        o.arg = f.substr(start.size(), f.size() - start.size() - end.size());
+        o.field = i;
+        others_.push_back(o);
+    }
 }
 
 bool ColvarFile::hasField(const std::string& field) const {
@@ -141,13 +156,32 @@ bool ColvarFile::readLine(Record& r) {
         r.time = finiteNumber(words_[0], lines_, "time");
         r.value = finiteNumber(words_[value_], lines_, arg_);
         const double centre = finiteNumber(words_[centre_], lines_, fields_[centre_]);
-        if (haveKappa_) r.force = finiteNumber(words_[kappa_], lines_, fields_[kappa_]) * difference(centre, r.value);
-        if (haveWork_) r.work = finiteNumber(words_[work_], lines_, fields_[work_]);
+        if (haveKappa_) {
+            r.spring = finiteNumber(words_[kappa_], lines_, fields_[kappa_]);
+            r.force = r.spring * difference(centre, r.value);
+        }
+        const double work = haveWork_ ? finiteNumber(words_[work_], lines_, fields_[work_]) : 0;
+        const double base = totalWork_ ? finiteNumber(words_[total_], lines_, fields_[total_]) : work;
+        if (haveWork_ || totalWork_) r.work = base + workCorrection_;
+        for (OtherCentre& o : others_) {
+            const double c = finiteNumber(words_[o.field], lines_, fields_[o.field]);
+            o.low = o.seen ? std::min(o.low, c) : c;
+            o.high = o.seen ? std::max(o.high, c) : c;
+            o.seen = true;
+        }
         // A periodic centre may be printed wrapped into its domain; lambda
         // follows it continuously.
+        if (started_ && !headerSinceData_ && periodic_ && (haveWork_ || totalWork_)) {
+            takeForcesAcrossJump(r, centre, work, base);
+        }
         unwrappedCentre_ = started_ ? unwrappedCentre_ + difference(centre, lastCentre_) : centre;
         lastCentre_ = centre;
+        lastWork_ = work;
+        lastForce_ = r.force;
+
         r.position = unwrappedCentre_;
+        // xi beside lambda, on the same side of the domain's boundary.
+        if (periodic_) r.value = r.position - difference(centre, r.value);
         r.line = lines_.lineNumber();
         r.afterHeader = headerSinceData_;
         headerSinceData_ = false;
@@ -155,6 +189,40 @@ bool ColvarFile::readLine(Record& r) {
         return true;
     }
     return false;
+}
+
+// The step from the record before to this one, where the printed centre
+// jumps by a full turn: its work by the trapezoid rule of the forces, and
+// the work column corrected from here on by what it counted too much.
+void ColvarFile::takeForcesAcrossJump(Record& r, double centre, double ownWork, double work) {
+    const double image = difference(centre, lastCentre_);
+    if (!(std::fabs(centre - lastCentre_ - image) > 0.5 * (max_ - min_))) return;
+    const std::string field = bias_ + "." + arg_ + "_cntr";
+    if (!haveKappa_) {
+        throw InputError(lines_.where() + "the centre " + field + " jumps by a full turn, from " +
+                         shortNumber(lastCentre_) + " to " + shortNumber(centre) +
+                         ", and PLUMED's work column counts the jump as if the centre had moved across the domain; "
+                         "print " + bias_ + "." + arg_ + "_kappa as well (PRINT ARG=" + arg_ + "," + bias_ +
+                         ".*) so that the forces' work can be taken for that step");
+    }
+    if (!haveWork_) {
+        throw InputError(lines_.where() + "the centre " + field + " jumps by a full turn, and the total work " + bias_ +
+                         ".work counts the jump; print " + bias_ + "." + arg_ +
+                         "_work as well, so that what it counted there can be taken out");
+    }
+    const double forceWork = 0.5 * (lastForce_ + r.force) * image;
+    const double columnWork = ownWork - lastWork_;
+    workCorrection_ += forceWork - columnWork;
+    r.work = work + workCorrection_;
+    if (jumps_.numbers["count"]++ == 0) {
+        jumps_.subject = lines_.path();
+        jumps_.numbers.insert({{"line", static_cast<double>(lines_.lineNumber())},
+                               {"from", lastCentre_},
+                               {"to", centre},
+                               {"columnWork", columnWork},
+                               {"forceWork", forceWork}});
+        jumps_.words = {{"field", field}};
+    }
 }
 
 bool ColvarFile::readNext(Record& r) {
@@ -177,21 +245,29 @@ Units ColvarFile::units() const {
         u.coordinate = length_ ? "nm" : periodic_ ? "radians" : "the unit of " + arg_ + " in the COLVAR";
     }
     u.forceDivisor = u.energyDivisor * u.positionFactor;
+    u.springDivisor = u.forceDivisor * u.positionFactor;
+    u.workOfAllCoordinates = totalWork_;
     return u;
 }
 
-std::string ColvarFile::warnings() const {
-    return lines_.cutShortWarning();
-}
-
-std::string ColvarFile::notes() const {
-    std::string text = lines_.path() + ": ";
-    text += haveWork_ ? "the work of each step from " + bias_ + "." + arg_ + "_work"
-                      : "the force on the centre as " + bias_ + "." + arg_ + "_kappa (centre - " + arg_ + ")";
-    if (!length_ && !periodic_ && !native_) {
-        text += "; " + arg_ + " is kept in its own unit (give --length if it is a length in nm)";
+Findings ColvarFile::findings() const {
+    Findings found{{FindingKind::colvarSource,
+                    lines_.path(),
+                    {{"fromWork", haveWork_ || totalWork_ ? 1.0 : 0.0},
+                     {"ownUnit", !length_ && !periodic_ && !native_ ? 1.0 : 0.0}},
+                    {{"bias", bias_}, {"arg", arg_}, {"workField", fields_[totalWork_ ? total_ : work_]}},
+                    {}}};
+    std::string moving;
+    for (const OtherCentre& o : others_) {
+        if (o.high > o.low) moving += (moving.empty() ? "" : ", ") + o.arg;
     }
-    return text + "\n";
+    const std::map<std::string, std::string> words{{"name", "argument"}, {"option", "--arg"}, {"chosen", arg_},
+                                                   {"others", moving}};
+    if (totalWork_) found.push_back({FindingKind::totalWork, lines_.path(), {}, words, {}});
+    if (!totalWork_ && !moving.empty()) found.push_back({FindingKind::otherCoordinatesMove, lines_.path(), {}, words, {}});
+    if (jumps_.numbers.at("count") > 0) found.push_back(jumps_);
+    for (const Finding& f : lines_.findings()) found.push_back(f);
+    return found;
 }
 
 }  // namespace pullconvert

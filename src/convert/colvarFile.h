@@ -7,6 +7,15 @@
 // constant included. The force on the centre, d(bias)/d(centre), is
 // kappa (centre - arg) with kappa in <label>.<arg>_kappa; one of the two
 // must be printed.
+//
+// A periodic centre that PLUMED jumps by a full turn (the schedule's next
+// AT given wrapped into the domain) moves lambda only by the nearest-image
+// step, but PLUMED adds the whole jump times the force to its work column;
+// that step takes the work of the forces instead, and a note says so.
+//
+// Other arguments of the same restraint whose centres move are named: the
+// work done on the system is the sum of the arguments' works, which
+// <label>.work holds and --work total takes.
 #pragma once
 
 #include <string>
@@ -21,10 +30,10 @@ class ColvarFile : public RecordReader {
 public:
     // `length`: the argument is a length in nm (written in Angstrom unless
     // `native`), which a periodic variable is not.
-    ColvarFile(const std::string& path, const std::string& arg, const std::string& bias, bool length, bool native);
+    ColvarFile(const std::string& path, const std::string& arg, const std::string& bias, bool length, bool native,
+               bool totalWork = false);
     std::string name() const override { return lines_.path(); }
-    std::string warnings() const override;
-    std::string notes() const override;
+    Findings findings() const override;
     bool rereadable() const override;
     Units units() const override;
     TimeUnit timeUnit() const override { return TimeUnit{}; }
@@ -43,11 +52,26 @@ private:
     std::vector<std::string> fields_;
     std::vector<std::string_view> words_;
     std::size_t value_ = 0, centre_ = 0, kappa_ = 0, work_ = 0;
-    bool haveKappa_ = false, haveWork_ = false;
+    bool haveKappa_ = false, haveWork_ = false, totalWork_ = false;
+    std::size_t total_ = 0;  // <label>.work, with --work total
+    // The centres of the restraint's other arguments, and how far each went.
+    struct OtherCentre {
+        std::string arg;
+        std::size_t field = 0;
+        double low = 0, high = 0;
+        bool seen = false;
+    };
+    std::vector<OtherCentre> others_;
     bool periodic_ = false, haveMin_ = false, haveMax_ = false;
     double min_ = 0, max_ = 0;
     bool started_ = false, headerSinceData_ = false;
     double lastCentre_ = 0, unwrappedCentre_ = 0;
+    // The work column and the force at the record before, the correction the
+    // full-turn jumps of the centre brought to the work column, and the first
+    // such step, for the note.
+    double lastWork_ = 0, lastForce_ = 0, workCorrection_ = 0;
+    Finding jumps_{FindingKind::torsionWorkTaken, "", {{"count", 0}}, {}, {}};
+    void takeForcesAcrossJump(Record& r, double centre, double ownWork, double work);
 };
 
 }  // namespace pullconvert

@@ -4,19 +4,27 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <set>
 
 #include "convertError.h"
 
 namespace pullconvert {
 
+using pulldist::noWords;
+using pulldist::oneWord;
+using pulldist::Option;
+using pulldist::wordList;
+
 const char* const usage =
     "usage: pulldist-convert gromacs [PULLX.xvg ...] [--pullx X.xvg ... --pullf F.xvg ...] [--coord K]\n"
-    "                                [--spring K | --mdp RUN.mdp ...] [--units native] [-o FILE]\n"
-    "       pulldist-convert plumed COLVAR ... --arg NAME --bias LABEL [--length] [--units native] [-o FILE]\n"
-    "       pulldist-convert columns FILE ... --time COL --position COL --force COL [--step-fs X]\n"
-    "                                [--from-units LENGTH,ENERGY] [-o FILE]\n"
-    "       pulldist-convert amber SMD.txt ... [--cv K] [-o FILE]\n"
+    "                                [--spring K | --mdp RUN.mdp ...] [--work total] [--units native]\n"
+    "                                [-o FILE]\n"
+    "       pulldist-convert gromacs --pullf F.xvg ... --mdp RUN.mdp ... [--coord K] [--units native]\n"
+    "                                [-o FILE]\n"
+    "       pulldist-convert plumed COLVAR ... --arg NAME --bias LABEL [--length] [--work total]\n"
+    "                                [--units native] [-o FILE]\n"
+    "       pulldist-convert columns FILE ... --time COL --position COL (--force COL | --work COL)\n"
+    "                                [--step-fs X] [--from-units LENGTH,ENERGY] [-o FILE]\n"
+    "       pulldist-convert amber SMD.txt ... [--cv K] [--work total] [-o FILE]\n"
     "       pulldist-convert namd-smd LOG ... [--config NAMD.conf] [--spring K] [--velocity V]\n"
     "                                [--direction X,Y,Z] [--step-fs T] [-o FILE]\n"
     "       pulldist-convert --help | --version\n";
@@ -33,13 +41,14 @@ const char* const description =
     "otherwise the trapezoid rule, F = (f_i + f_i+1)/2 of the forces f on lambda. Inputs are\n"
     "converted in the order given; one that continues the one before (a restart or a -noappend\n"
     "part) is joined to it, and a record written twice at a restart is taken once, the later\n"
-    "one. The time between records, in fs, is printed on standard error: it is the answer to\n"
-    "pulldist's time-step question; so is the unit of lambda in FR.txt.\n"
+    "one. Standard error gets the time between records in fs (pulldist's time step), the unit\n"
+    "of lambda in FR.txt, lambda's span and the pulldist command that analyses the file.\n"
     "\n"
     "gromacs   pullx.xvg and pullf.xvg of an umbrella pull, matched by time. lambda is the\n"
     "          column \"K ref\" (pull-print-ref-value = yes), or else x + f/k with the spring\n"
     "          constant k from --spring or the run's .mdp (--mdp), checked to move linearly in\n"
-    "          time. Files given without --pullx are paired with the pullf of the same name.\n"
+    "          time. Files given without --pullx are paired with the pullf of the same name;\n"
+    "          --pullf files with the .mdp alone take lambda = pull-coord-init + rate t.\n"
     "plumed    COLVAR files of a MOVINGRESTRAINT LABEL on NAME: lambda is LABEL.NAME_cntr; the\n"
     "          work LABEL.NAME_work where printed, else f = LABEL.NAME_kappa (lambda - NAME).\n"
     "columns   any table (blanks or commas; a header row, plain or after '#', names the\n"
@@ -49,23 +58,7 @@ const char* const description =
     "          the work from the work column (one CV) or f = k (lambda - CV); Angstrom, kcal/mol.\n"
     "namd-smd  the SMD lines of a NAMD log: lambda = lambda0 + v t along SMDDir, f the force\n"
     "          projected on it (pN to kcal/mol/Angstrom); settings from the configuration file.\n"
-    "\n"
-    "  --coord K        the pull coordinate, from 1                               (1)\n"
-    "  --spring K       gromacs: pull-coord-k, kJ/mol/nm^2 (kJ/mol/rad^2 for an angle);\n"
-    "                   namd-smd: SMDk, kcal/mol/Angstrom^2\n"
-    "  --mdp FILE ...   gromacs: the run's .mdp, one for all inputs or one per input\n"
-    "  --units native   gromacs, plumed: keep the engine's units; by default nm and kJ/mol\n"
-    "                   become Angstrom and kcal/mol (lengths x10, energies /4.184)\n"
-    "  --length         plumed: NAME is a length in nm (otherwise kept in its own unit;\n"
-    "                   a periodic NAME, an angle, stays in radians)\n"
-    "  --from-units L,E columns: the table's length (A, nm) and energy (kcal/mol, kJ/mol)\n"
-    "                   units, converted to Angstrom and kcal/mol     (the numbers as they are)\n"
-    "  --step-fs X      columns, namd-smd: the time column counts MD steps of X fs\n"
-    "  --cv K           amber: the CV pulled along, from 1                       (1)\n"
-    "  --config FILE    namd-smd: the NAMD configuration (SMDk, SMDVel, SMDDir, timestep)\n"
-    "  --velocity V     namd-smd: SMDVel, Angstrom per step\n"
-    "  --direction X,Y,Z  namd-smd: SMDDir\n"
-    "  -o FILE          the file to write, - for standard output                  (FR.txt)\n";
+    "\n";
 
 const char* const version = "pulldist-convert 1.1.0\n";
 
@@ -75,16 +68,9 @@ const std::map<std::string, Engine> engines = {{"gromacs", Engine::gromacs},
                                                {"amber", Engine::amber},
                                                {"namd-smd", Engine::namd}};
 
-// Which options each sub-command takes; the flags take no value, the lists
-// take every word up to the next option.
-const std::map<Engine, std::set<std::string>> options = {
-    {Engine::gromacs, {"--pullx", "--pullf", "--coord", "--spring", "--mdp", "--units", "-o"}},
-    {Engine::plumed, {"--arg", "--bias", "--length", "--units", "-o"}},
-    {Engine::columns, {"--time", "--position", "--force", "--step-fs", "--from-units", "-o"}},
-    {Engine::amber, {"--cv", "-o"}},
-    {Engine::namd, {"--config", "--spring", "--velocity", "--direction", "--step-fs", "-o"}}};
-const std::set<std::string> flags = {"--length"};
-const std::set<std::string> lists = {"--pullx", "--pullf", "--mdp"};
+constexpr unsigned gromacsOnly = 1, plumedOnly = 2, columnsOnly = 4, amberOnly = 8, namdOnly = 16;
+
+using Words = std::vector<std::string>;
 
 double positiveNumber(const std::string& option, const std::string& value, bool signedValue = false) {
     char* end = nullptr;
@@ -133,12 +119,200 @@ void readDirection(const std::string& value, NamdSmd& n) {
     n.haveDirection = true;
 }
 
+std::string text(const Words& w) {
+    return w.front();
+}
+
+}  // namespace
+
+unsigned scopeOf(Engine engine) {
+    switch (engine) {
+        case Engine::gromacs:
+            return gromacsOnly;
+        case Engine::plumed:
+            return plumedOnly;
+        case Engine::columns:
+            return columnsOnly;
+        case Engine::amber:
+            return amberOnly;
+        case Engine::namd:
+            return namdOnly;
+    }
+    return 0;
+}
+
+const std::vector<Option<Request>>& convertOptions() {
+    static const std::vector<Option<Request>> table = {
+        {{"--pullx", "", "X.xvg...", wordList, "", "gromacs: the pullx files, paired in order with those of --pullf",
+          "gromacs: the pullx files, paired in order with those of \\fB\\-\\-pullf\\fR; given again\n"
+          "(\\fB\\-\\-pullx\\fR A \\fB\\-\\-pullf\\fR B \\fB\\-\\-pullx\\fR C \\fB\\-\\-pullf\\fR D) they pair as grouped.\n"},
+         [](Request& r, const Words& w) { r.pullx.insert(r.pullx.end(), w.begin(), w.end()); },
+         gromacsOnly},
+        {{"--pullf", "", "F.xvg...", wordList, "",
+          "gromacs: the pullf files; without --pullx, with the .mdp, lambda = pull-coord-init + rate t",
+          "gromacs: the pullf files. Without \\fB\\-\\-pullx\\fR, and with the run's \\fB\\-\\-mdp\\fR, lambda is\n"
+          "pull-coord-init + pull-coord-rate t (pull-coord-start = no).\n"},
+         [](Request& r, const Words& w) { r.pullf.insert(r.pullf.end(), w.begin(), w.end()); },
+         gromacsOnly},
+        {{"--coord", "", "K", oneWord, "", "gromacs: the pull coordinate, from 1; needed when the files hold several",
+          "gromacs: the pull coordinate, from 1. Files of several coordinates are refused\n"
+          "without it, with the list.\n"},
+         [](Request& r, const Words& w) { r.coordinate = wholeNumber("--coord", text(w)); },
+         gromacsOnly,
+         true},
+        {{"--spring", "", "K", oneWord, "",
+          "gromacs: pull-coord-k, kJ/mol/nm^2 (kJ/mol/rad^2 for an angle); namd-smd: SMDk, kcal/mol/Angstrom^2",
+          "gromacs: pull-coord-k in kJ/mol/nm^2 (kJ/mol/rad^2 for an angle); namd-smd:\n"
+          "SMDk in kcal/mol/Angstrom^2.\n"},
+         [](Request& r, const Words& w) {
+             r.spring = positiveNumber("--spring", text(w));
+             r.namd.spring = r.spring;
+             r.namd.haveSpring = true;
+         },
+         gromacsOnly | namdOnly,
+         true},
+        {{"--mdp", "", "FILE...", wordList, "", "gromacs: the run's .mdp, one for all inputs or one per input",
+          "gromacs: the run's .mdp, one for all inputs or one per input: the spring\n"
+          "constant, the rate the reference must follow, the other coordinates' rates and\n"
+          "ref-t for the temperature pulldist is told.\n"},
+         [](Request& r, const Words& w) { r.mdps.insert(r.mdps.end(), w.begin(), w.end()); },
+         gromacsOnly},
+        {{"--work", "", "total|COL", oneWord, "",
+          "gromacs, plumed, amber: total, the work done on every moving coordinate, along the one chosen; "
+          "columns: the column of the work done on lambda so far",
+          "gromacs, plumed, amber: \\fBtotal\\fR writes along the chosen coordinate the work\n"
+          "done on every coordinate that moves (the sum over them: GROMACS by the trapezoid\n"
+          "rule of their forces and references, PLUMED from LABEL.work, AMBER from its work\n"
+          "column). columns: the column of\n"
+          "the work done on lambda so far (Colvars' W_ column of outputAccumulatedWork),\n"
+          "each line's F = dW/dlambda; \\fB\\-\\-force\\fR is then optional and checked against it.\n"},
+         [](Request& r, const Words& w) {
+             if (r.engine == Engine::columns) {
+                 r.columns.work = text(w);
+             } else if (text(w) == "total") {
+                 r.totalWork = true;
+             } else {
+                 throw UsageError("the value \"" + text(w) + "\" of --work is not \"total\" (the work done on every "
+                                  "moving coordinate, along the one chosen)");
+             }
+         },
+         gromacsOnly | plumedOnly | amberOnly | columnsOnly,
+         true},
+        {{"--units", "", "native", oneWord, "",
+          "gromacs, plumed: keep the engine's units; by default nm and kJ/mol become Angstrom and kcal/mol "
+          "(lengths x10, energies /4.184)",
+          "gromacs, plumed: keep nm and kJ/mol; by default lengths become Angstrom (x10)\n"
+          "and energies kcal/mol (/4.184).\n"},
+         [](Request& r, const Words& w) {
+             if (text(w) != "native") throw UsageError("the value \"" + text(w) + "\" of --units is not \"native\"");
+             r.nativeUnits = true;
+         },
+         gromacsOnly | plumedOnly,
+         true},
+        {{"--arg", "", "NAME", oneWord, "", "plumed: the pulled collective variable",
+          "plumed: the pulled collective variable.\n"},
+         [](Request& r, const Words& w) { r.arg = text(w); },
+         plumedOnly,
+         true},
+        {{"--bias", "", "LABEL", oneWord, "", "plumed: the label of the MOVINGRESTRAINT",
+          "plumed: the label of the MOVINGRESTRAINT.\n"},
+         [](Request& r, const Words& w) { r.bias = text(w); },
+         plumedOnly,
+         true},
+        {{"--length", "", "", noWords, "",
+          "plumed: NAME is a length in nm (otherwise kept in its own unit; a periodic NAME, an angle, stays in "
+          "radians)",
+          "plumed: NAME is a length in nm.\n"},
+         [](Request& r, const Words&) { r.length = true; },
+         plumedOnly,
+         true},
+        {{"--time", "", "COL", oneWord, "", "columns: the time column, a 1-based number or a header name",
+          "columns: the time column, a 1-based number or a header name.\n"},
+         [](Request& r, const Words& w) { r.columns.time = text(w); },
+         columnsOnly,
+         true},
+        {{"--position", "", "COL", oneWord, "", "columns: the column of lambda", "columns: the column of lambda.\n"},
+         [](Request& r, const Words& w) { r.columns.position = text(w); },
+         columnsOnly,
+         true},
+        {{"--force", "", "COL", oneWord, "", "columns: the column of the force on lambda",
+          "columns: the column of the force on lambda.\n"},
+         [](Request& r, const Words& w) { r.columns.force = text(w); },
+         columnsOnly,
+         true},
+        {{"--step-fs", "", "X", oneWord, "", "columns, namd-smd: the time column counts MD steps of X fs",
+          "columns, namd-smd: the time column counts MD steps of X fs.\n"},
+         [](Request& r, const Words& w) {
+             r.columns.stepFs = positiveNumber("--step-fs", text(w));
+             r.namd.stepFs = r.columns.stepFs;
+             r.namd.haveStep = true;
+         },
+         columnsOnly | namdOnly,
+         true},
+        {{"--from-units", "", "L,E", oneWord, "the numbers as they are",
+          "columns: the table's length (A, nm) and energy (kcal/mol, kJ/mol) units, converted to Angstrom and "
+          "kcal/mol",
+          "columns: the table's units (A or nm; kcal/mol or kJ/mol), converted to\n"
+          "Angstrom and kcal/mol; by default the numbers are taken as they are.\n"},
+         [](Request& r, const Words& w) { readFromUnits(text(w), r.columns); },
+         columnsOnly,
+         true},
+        {{"--cv", "", "K", oneWord, "", "amber: the CV pulled along, from 1; needed when the file holds several",
+          "amber: the CV, from 1. Files of several CVs are refused without it.\n"},
+         [](Request& r, const Words& w) { r.coordinate = wholeNumber("--cv", text(w)); },
+         amberOnly,
+         true},
+        {{"--config", "", "FILE", oneWord, "", "namd-smd: the NAMD configuration (SMDk, SMDVel, SMDDir, timestep)",
+          "namd-smd: the NAMD configuration (SMDk, SMDVel, SMDDir, timestep,\n"
+          "langevinTemp).\n"},
+         [](Request& r, const Words& w) { r.namdConfig = text(w); },
+         namdOnly,
+         true},
+        {{"--velocity", "", "V", oneWord, "", "namd-smd: SMDVel, Angstrom per step",
+          "namd-smd: SMDVel, Angstrom per step.\n"},
+         [](Request& r, const Words& w) {
+             r.namd.velocity = positiveNumber("--velocity", text(w), true);
+             r.namd.haveVelocity = true;
+         },
+         namdOnly,
+         true},
+        {{"--direction", "", "X,Y,Z", oneWord, "", "namd-smd: SMDDir, of any length but 0",
+          "namd-smd: SMDDir, a vector of any length but 0.\n"},
+         [](Request& r, const Words& w) { readDirection(text(w), r.namd); },
+         namdOnly,
+         true},
+        {{"-o", "", "FILE", oneWord, "FR.txt", "the file to write, - for standard output",
+          "The file to write, default FR.txt;\n"
+          ".B \\-\n"
+          "is standard output. A regular file is written under a temporary name and\n"
+          "renamed into place when complete; a character device or FIFO is written in\n"
+          "place; anything else is refused, and so is a file the conversion reads.\n"},
+         [](Request& r, const Words& w) {
+             if (text(w).empty()) {
+                 throw UsageError("the value of -o is empty: give a file name, or - for standard output");
+             }
+             r.output = text(w);
+         },
+         ~0u,
+         true},
+        {{"--help", "-h", "", noWords, "", "this text", "This text, on standard output.\n"},
+         [](Request& r, const Words&) { r.action = Request::Action::help; }},
+        {{"--version", "", "", noWords, "", "the version", "The version, on standard output.\n"},
+         [](Request& r, const Words&) { r.action = Request::Action::version; }},
+    };
+    return table;
+}
+
+namespace {
+
 void checkComplete(Request& r, const std::vector<std::string>& pullx, const std::vector<std::string>& pullf) {
     switch (r.engine) {
         case Engine::gromacs:
-            if (pullx.size() != pullf.size()) {
+            // pullf files alone are the forces of a schedule that the .mdp gives.
+            if (pullx.size() != pullf.size() && !(pullx.empty() && !r.mdps.empty())) {
                 throw UsageError("gromacs needs one --pullf for each --pullx (given: " + std::to_string(pullx.size()) +
-                                 " --pullx, " + std::to_string(pullf.size()) + " --pullf)");
+                                 " --pullx, " + std::to_string(pullf.size()) + " --pullf)" +
+                                 (pullx.empty() ? ", or --pullf with the run's --mdp" : ""));
             }
             for (const std::string& x : r.files) {
                 const std::string f = pullfBeside(x);
@@ -147,9 +321,19 @@ void checkComplete(Request& r, const std::vector<std::string>& pullx, const std:
                                      "but \"" + x + "\" has no \"pullx\" in its name: give --pullx and --pullf");
                 }
                 r.gromacsFiles.emplace_back(x, f);
+                r.pullfByName.push_back(true);
             }
-            for (std::size_t i = 0; i < pullx.size(); ++i) r.gromacsFiles.emplace_back(pullx[i], pullf[i]);
+            for (std::size_t i = 0; i < pullf.size(); ++i) {
+                r.gromacsFiles.emplace_back(pullx.empty() ? "" : pullx[i], pullf[i]);
+                r.pullfByName.push_back(false);
+            }
             if (r.gromacsFiles.empty()) throw UsageError("gromacs needs --pullx X.xvg and --pullf F.xvg");
+            if (pullx.empty() && !pullf.empty() && !r.files.empty()) {
+                throw UsageError("gromacs takes pullx files, or --pullf files with the .mdp, not both in one conversion");
+            }
+            if (pullx.empty() && !pullf.empty() && r.totalWork) {
+                throw UsageError("--work total needs the pullx files, which give the other coordinates' lambda");
+            }
             if (r.mdps.size() > 1 && r.mdps.size() != r.gromacsFiles.size()) {
                 throw UsageError("gromacs takes one --mdp for all inputs or one for each (given: " +
                                  std::to_string(r.mdps.size()) + " for " + std::to_string(r.gromacsFiles.size()) +
@@ -165,9 +349,12 @@ void checkComplete(Request& r, const std::vector<std::string>& pullx, const std:
         case Engine::columns:
             if (r.files.empty()) throw UsageError("columns needs at least one file");
             for (const auto& [option, value] :
-                 {std::pair{"--time", &r.columns.time}, std::pair{"--position", &r.columns.position},
-                  std::pair{"--force", &r.columns.force}}) {
+                 {std::pair{"--time", &r.columns.time}, std::pair{"--position", &r.columns.position}}) {
                 if (value->empty()) throw UsageError(std::string("columns needs ") + option + " COL");
+            }
+            if (r.columns.force.empty() && r.columns.work.empty()) {
+                throw UsageError("columns needs --force COL (the force on lambda) or --work COL (the work done on it so "
+                                 "far)");
             }
             break;
         case Engine::amber:
@@ -207,90 +394,26 @@ Request parseCommandLine(int argc, const char* const* argv) {
         throw UsageError("unknown sub-command \"" + first + "\": expected gromacs, plumed, columns, amber or namd-smd");
     }
     r.engine = engine->second;
-    const std::set<std::string>& taken = options.at(r.engine);
-    std::vector<std::string> pullx, pullf;
-    std::vector<std::string>* list = &r.files;  // where plain words go
-    std::set<std::string> seen;
-    bool optionsEnded = false;
-    for (int i = 2; i < argc; ++i) {
-        const std::string word = argv[i];
-        if (optionsEnded || word.empty() || word[0] != '-' || word == "-") {
-            list->push_back(word);
-            continue;
-        }
-        if (word == "--") {
-            optionsEnded = true;
-            list = &r.files;
-            continue;
-        }
-        if (word == "--help" || word == "-h") {
+    const Words words(argv + 2, argv + argc);
+    for (const std::string& w : words) {
+        if (w == "--") break;
+        if (w == "--help" || w == "-h") {
             r.action = Request::Action::help;
             return r;
         }
-        if (taken.count(word) == 0) {
-            bool known = false;
-            for (const auto& [e, names] : options) known = known || names.count(word) > 0;
-            throw UsageError(known ? word + " is not an option of " + first : "unknown option " + word);
-        }
-        if (!seen.insert(word).second) throw UsageError("the option " + word + " is given twice");
-        list = &r.files;
-        if (flags.count(word)) {
-            r.length = true;
-            continue;
-        }
-        if (lists.count(word)) {
-            list = word == "--pullx" ? &pullx : word == "--pullf" ? &pullf : &r.mdps;
-            if (i + 1 >= argc || argv[i + 1][0] == '-') throw UsageError("the option " + word + " needs a file");
-            continue;
-        }
-        if (i + 1 >= argc) throw UsageError("the option " + word + " needs a value");
-        const std::string value = argv[++i];
-        if (word == "--coord" || word == "--cv") {
-            r.coordinate = wholeNumber(word, value);
-        } else if (word == "--spring") {
-            r.spring = positiveNumber(word, value);
-            r.namd.spring = r.spring;
-            r.namd.haveSpring = true;
-        } else if (word == "--units") {
-            if (value != "native") throw UsageError("the value \"" + value + "\" of --units is not \"native\"");
-            r.nativeUnits = true;
-        } else if (word == "--arg") {
-            r.arg = value;
-        } else if (word == "--bias") {
-            r.bias = value;
-        } else if (word == "--time") {
-            r.columns.time = value;
-        } else if (word == "--position") {
-            r.columns.position = value;
-        } else if (word == "--force") {
-            r.columns.force = value;
-        } else if (word == "--step-fs") {
-            r.columns.stepFs = positiveNumber(word, value);
-            r.namd.stepFs = r.columns.stepFs;
-            r.namd.haveStep = true;
-        } else if (word == "--from-units") {
-            readFromUnits(value, r.columns);
-        } else if (word == "--config") {
-            r.namdConfig = value;
-        } else if (word == "--velocity") {
-            r.namd.velocity = positiveNumber(word, value, true);
-            r.namd.haveVelocity = true;
-        } else if (word == "--direction") {
-            readDirection(value, r.namd);
-        } else if (word == "-o") {
-            if (value.empty()) throw UsageError("the value of -o is empty: give a file name, or - for standard output");
-            r.output = value;
-        }
     }
+    const pulldist::PlainWord<Request> file = [](Request& q, const std::string& w) { q.files.push_back(w); };
+    pulldist::parseOptions(convertOptions(), words, r, file, scopeOf(r.engine), first);
+    if (r.action != Request::Action::convert) return r;
     for (const std::string& f : r.files) {
         if (f == "-") throw UsageError(first + " reads files, not standard input (\"-\")");
     }
-    checkComplete(r, pullx, pullf);
+    checkComplete(r, r.pullx, r.pullf);
     return r;
 }
 
 std::string helpText() {
-    return std::string(usage) + description;
+    return std::string(usage) + description + pulldist::renderOptionHelp(pulldist::textsOf(convertOptions()));
 }
 
 std::string versionText() {

@@ -1,10 +1,11 @@
 // The command line of pulldist-convert: one sub-command per kind of input.
 //   pulldist-convert gromacs [PULLX ...] [--pullx X.xvg ... --pullf F.xvg ...] [--coord K]
-//                            [--spring K | --mdp RUN.mdp ...] [--units native] [-o FILE]
+//                            [--spring K | --mdp RUN.mdp ...] [--work total] [--units native] [-o FILE]
+//   pulldist-convert gromacs --pullf F.xvg ... --mdp RUN.mdp ... [--coord K] [--units native] [-o FILE]
 //   pulldist-convert plumed COLVAR ... --arg NAME --bias LABEL [--length] [--units native] [-o FILE]
-//   pulldist-convert columns FILE ... --time COL --position COL --force COL [--step-fs X]
+//   pulldist-convert columns FILE ... --time COL --position COL (--force COL | --work COL) [--step-fs X]
 //                            [--from-units LENGTH,ENERGY] [-o FILE]
-//   pulldist-convert amber SMD.txt ... [--cv K] [-o FILE]
+//   pulldist-convert amber SMD.txt ... [--cv K] [--work total] [-o FILE]
 //   pulldist-convert namd-smd LOG ... [--config FILE] [--spring K] [--velocity V] [--direction X,Y,Z]
 //                            [--step-fs T] [-o FILE]
 #pragma once
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "columnsFile.h"
+#include "common/optionTable.h"
 #include "namdSmdLog.h"
 
 namespace pullconvert {
@@ -23,10 +25,13 @@ enum class Engine { gromacs, plumed, columns, amber, namd };
 struct Request {
     enum class Action { convert, help, version } action = Action::convert;
     Engine engine = Engine::gromacs;
-    std::vector<std::pair<std::string, std::string>> gromacsFiles;  // pullx, pullf
+    std::vector<std::string> pullx, pullf;                          // as given, paired into gromacsFiles
+    std::vector<std::pair<std::string, std::string>> gromacsFiles;  // pullx ("" for a pullf alone), pullf
+    std::vector<bool> pullfByName;                                  // of each pair: its pullf found by the pullx's name
     std::vector<std::string> mdps;                                  // none, one for all, or one per pair
     std::vector<std::string> files;                                 // the other engines
-    int coordinate = 1;                                             // --coord, --cv
+    int coordinate = 0;                                             // --coord, --cv; 0: not given
+    bool totalWork = false;                                         // --work total
     double spring = 0;                                              // --spring
     bool nativeUnits = false, length = false;
     std::string arg, bias;
@@ -35,6 +40,14 @@ struct Request {
     NamdSmd namd;  // the values given on the command line
     std::string output = "FR.txt";  // "-" for standard output
 };
+
+// The sub-commands as the option table's scope bits.
+unsigned scopeOf(Engine engine);
+
+// Every option of pulldist-convert, each row scoped to the sub-commands that
+// take it: the parser, --help and the man page's OPTIONS section are made
+// from it.
+const std::vector<pulldist::Option<Request>>& convertOptions();
 
 extern const char* const usage;
 std::string helpText();

@@ -5,11 +5,12 @@
 
 #include <stdexcept>
 
+#include "common/usageError.h"
+
 namespace pullconvert {
 
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+// The one of every program, which the option table throws.
+using UsageError = pulldist::UsageError;
 
 struct InputError : std::runtime_error {
     using std::runtime_error::runtime_error;

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "convertError.h"
+#include "convertReport.h"
+#include "gromacsCoordinates.h"
 
 namespace pullconvert {
 
 namespace {
-
-constexpr double degreesPerRadian = 180 / M_PI;
 
 // Both files print the same time of a step the same way, so equal times
 // read as equal numbers; the allowance only covers different printed forms.
@@ -25,27 +25,34 @@ std::string span(const std::string& path, long long records, double first, doubl
     return path + ": " + std::to_string(records) + " records from " + ps(first) + " to " + ps(last);
 }
 
-std::size_t legendColumn(const XvgTable& t, const std::string& legend) {
-    const std::vector<std::string>& legends = t.legends();
-    for (std::size_t i = 0; i < legends.size(); ++i) {
-        if (legends[i] == legend) return i;
-    }
-    return legends.size();
-}
-
-std::string listed(const std::vector<std::string>& names) {
-    std::string list;
-    for (const std::string& n : names) list += (list.empty() ? "\"" : ", \"") + n + "\"";
-    return list.empty() ? "none" : list;
-}
-
 }  // namespace
 
+XvgTable openPullf(const std::string& pullf, const std::string& foundFromPullx) {
+    if (foundFromPullx.empty()) return XvgTable(pullf);
+    try {
+        return XvgTable(pullf);
+    } catch (const InputError& e) {
+        throw InputError(std::string(e.what()) + " (looked for as the pullf of " + foundFromPullx +
+                         ", by its name; give --pullx X --pullf F to pair files of other names)");
+    }
+}
+
+bool GromacsPairs::Other::moves() const {
+    if (rateKnown) return rate != 0;
+    return reference && seen && high - low > 4 * halfLastDigit(std::max(std::fabs(low), std::fabs(high)));
+}
+
 GromacsPairs::GromacsPairs(const std::string& pullx, const std::string& pullf, const GromacsChoice& choice)
-    : x_(pullx), f_(pullf), native_(choice.native) {
+    : x_(pullx),
+      f_(openPullf(pullf, choice.pullfByName ? pullx : "")),
+      native_(choice.native),
+      pullfByName_(choice.pullfByName),
+      totalWork_(choice.totalWork) {
+    coordinate_ = chooseCoordinate(f_, choice.coordinate, choice.mdp);
     if (!choice.mdp.empty()) {
-        mdp_ = readPullCoordinate(choice.mdp, choice.coordinate);
+        mdp_ = readPullCoordinate(choice.mdp, coordinate_);
         haveMdp_ = true;
+        temperature_ = runTemperature(choice.mdp);
         const std::string where = mdp_.file + ": " + mdp_.prefix;
         if (mdp_.type != "umbrella" && mdp_.type != "constraint") {
             throw InputError(where + "type = " + mdp_.type +
@@ -58,12 +65,17 @@ GromacsPairs::GromacsPairs(const std::string& pullx, const std::string& pullf, c
         }
     }
     chooseColumns(choice);
+    chooseOthers(choice);
+    x_.choose(xColumns_);
+    f_.choose(fColumns_);
+    xValues_.assign(xColumns_.size(), 0);
+    fValues_.assign(fColumns_.size(), 0);
     haveX_ = readX();
     haveF_ = readF();
 }
 
 void GromacsPairs::chooseColumns(const GromacsChoice& choice) {
-    const int k = choice.coordinate;
+    const int k = coordinate_;
     const std::string name = std::to_string(k);
     if (haveMdp_) {
         angle_ = mdp_.angle();
@@ -74,25 +86,14 @@ void GromacsPairs::chooseColumns(const GromacsChoice& choice) {
         }
         angle_ = true;
     }
-    std::size_t force = 0, value = 0, reference = 0;
+    const std::size_t force = forceColumn(f_, k);
+    std::size_t value = 0, reference = 0;
     bool haveReference = false;
-    if (!f_.legends().empty()) {
-        force = legendColumn(f_, name);
-        if (force == f_.legends().size()) {
-            throw InputError(f_.path() + ": no column has the legend \"" + name + "\" (its legends: " +
-                             listed(f_.legends()) + "); --coord chooses the coordinate");
-        }
-    } else if (static_cast<std::size_t>(k) <= f_.columns()) {
-        force = static_cast<std::size_t>(k - 1);  // without legends, one column per coordinate
-    } else {
-        throw InputError(f_.path() + ": --coord " + name + ", but the file has " + std::to_string(f_.columns()) +
-                         " force column(s) and no legends");
-    }
     if (!x_.legends().empty()) {
         value = legendColumn(x_, name);
         if (value == x_.legends().size()) {
             throw InputError(x_.path() + ": no column has the legend \"" + name + "\" (its legends: " +
-                             listed(x_.legends()) + "); --coord chooses the coordinate");
+                             listedLegends(x_.legends()) + "); --coord chooses the coordinate");
         }
         reference = legendColumn(x_, name + " ref");
         haveReference = reference < x_.legends().size();
@@ -105,19 +106,23 @@ void GromacsPairs::chooseColumns(const GromacsChoice& choice) {
                          std::to_string(f_.columns()) +
                          "); GROMACS writes legends whenever a file has more than one column");
     }
+    source_.subject = x_.path();
     if (haveReference) {
         lambda_ = Lambda::reference;
-        kSource_ = "lambda from the column \"" + name + " ref\"";
+        source_.kind = FindingKind::lambdaFromReference;
+        source_.numbers = {{"coordinate", static_cast<double>(k)}};
     } else if (haveMdp_ && mdp_.type == "constraint") {
         lambda_ = Lambda::constrained;
-        kSource_ = "lambda = x, the coordinate of a constraint pull (" + mdp_.file + ")";
+        source_.kind = FindingKind::lambdaOfConstraint;
+        source_.words = {{"mdp", mdp_.file}};
     } else {
+        std::string springFrom;
         if (choice.spring > 0) {
             k_ = choice.spring;
-            kSource_ = "given with --spring";
+            springFrom = "--spring";
         } else if (haveMdp_ && mdp_.haveK && mdp_.k > 0) {
             k_ = mdp_.k;
-            kSource_ = "from " + mdp_.prefix + "k in " + mdp_.file;
+            springFrom = mdp_.file;
         } else {
             throw InputError(x_.path() + ": no reference column \"" + name + " ref\" (GROMACS writes it with "
                              "pull-print-ref-value = yes, and not by default): lambda is recovered from the "
@@ -126,11 +131,61 @@ void GromacsPairs::chooseColumns(const GromacsChoice& choice) {
                              (haveMdp_ ? " (" + mdp_.file + " sets no " + mdp_.prefix + "k)" : ""));
         }
         lambda_ = Lambda::recovered;
-        kSource_ = "lambda = x + f/k with k = " + shortNumber(k_) + " " + (angle_ ? "kJ/mol/rad^2 " : "kJ/mol/nm^2 ") +
-                   kSource_;
+        source_.kind = FindingKind::lambdaRecovered;
+        source_.numbers = {{"k", k_}, {"angle", angle_ ? 1.0 : 0.0}};
+        source_.words = {{"springFrom", springFrom}, {"prefix", mdp_.prefix}};
     }
-    x_.choose(haveReference ? std::vector<std::size_t>{value, reference} : std::vector<std::size_t>{value});
-    f_.choose({force});
+    xColumns_ = haveReference ? std::vector<std::size_t>{value, reference} : std::vector<std::size_t>{value};
+    fColumns_ = {force};
+}
+
+// The other coordinates: their force, and their lambda where the files or
+// the .mdp give it.
+void GromacsPairs::chooseOthers(const GromacsChoice& choice) {
+    for (int j : coordinatesIn(f_)) {
+        if (j == coordinate_) continue;
+        Other o;
+        o.number = j;
+        const std::string name = std::to_string(j);
+        // Whether another coordinate moves is told by its reference column or
+        // its .mdp rate; its force and x are read only for --work total.
+        if (totalWork_) {
+            o.force = fColumns_.size();
+            fColumns_.push_back(forceColumn(f_, j));
+        }
+        std::size_t value = x_.columns();
+        if (!x_.legends().empty()) {
+            const std::size_t reference = legendColumn(x_, name + " ref");
+            if (reference < x_.legends().size()) {
+                o.haveX = o.reference = true;
+                o.x = xColumns_.size();
+                xColumns_.push_back(reference);
+            }
+            value = legendColumn(x_, name);
+            if (value == x_.legends().size()) value = x_.columns();
+        } else if (static_cast<std::size_t>(j) <= x_.columns()) {
+            value = static_cast<std::size_t>(j - 1);
+        }
+        if (haveMdp_) {
+            const PullCoordinate p = readPullCoordinate(choice.mdp, j);
+            o.rateKnown = true;
+            o.rate = p.rate;
+            o.angle = p.angle();
+            const bool spring = p.type == "umbrella" && p.haveK && p.k > 0;
+            if (totalWork_ && !o.reference && value < x_.columns() && (spring || p.type == "constraint")) {
+                o.haveX = true;
+                o.k = spring ? p.k : 0;
+                o.x = xColumns_.size();
+                xColumns_.push_back(value);
+            }
+        }
+        if (totalWork_ && !o.haveX && !(o.rateKnown && o.rate == 0)) {
+            throw InputError(f_.path() + ": --work total needs lambda of coordinate " + name + " as well: its column \"" +
+                             name + " ref\" (pull-print-ref-value = yes) or, with the run's .mdp, pull-coord" + name +
+                             "-k");
+        }
+        others_.push_back(o);
+    }
 }
 
 std::string GromacsPairs::name() const {
@@ -142,26 +197,14 @@ bool GromacsPairs::rereadable() const {
 }
 
 Units GromacsPairs::units() const {
-    Units u;
-    u.energyDivisor = native_ ? 1 : kJPerKcal;
-    u.energy = native_ ? "kJ/mol" : "kcal/mol";
-    if (angle_) {
-        // The angle stays in degrees; the force on it, per radian, becomes a
-        // force per degree so that F (x2 - x1) is the work.
-        u.positionFactor = 1;
-        u.forceDivisor = u.energyDivisor * degreesPerRadian;
-        u.coordinate = "degrees";
-    } else {
-        u.positionFactor = native_ ? 1 : 10;
-        u.forceDivisor = native_ ? 1 : 10 * kJPerKcal;
-        u.coordinate = native_ ? "nm" : "Angstrom";
-    }
+    Units u = gromacsUnits(angle_, native_);
+    u.workOfAllCoordinates = totalWork_;
     return u;
 }
 
 bool GromacsPairs::readX() {
     bool header = false;
-    if (!x_.next(xTime_, xValues_, xLine_, header)) return false;
+    if (!x_.next(xTime_, xValues_.data(), xLine_, header)) return false;
     xHeader_ = xHeader_ || header;
     if (xRecords_++ == 0) xFirst_ = xTime_;
     xLast_ = xTime_;
@@ -170,11 +213,40 @@ bool GromacsPairs::readX() {
 
 bool GromacsPairs::readF() {
     bool header = false;
-    if (!f_.next(fTime_, &fValue_, fLine_, header)) return false;
+    if (!f_.next(fTime_, fValues_.data(), fLine_, header)) return false;
     fHeader_ = fHeader_ || header;
     if (fRecords_++ == 0) fFirst_ = fTime_;
     fLast_ = fTime_;
     return true;
+}
+
+// Each other coordinate's lambda, how far it went and, with --work total, the
+// work done on it by the trapezoid rule, added to the chosen one's. No step
+// is taken across a header (a restart), whose record the restart merging
+// puts in place.
+void GromacsPairs::followOthers(const Record& r, bool header) {
+    const bool step = started_ && !header;
+    if (totalWork_ && step) {
+        workSoFar_ += 0.5 * (lastForce_ + r.force) * (r.position - lastLambda_) / (angle_ ? degreesPerRadian : 1);
+    }
+    for (Other& o : others_) {
+        if (!o.haveX) continue;
+        const double f = totalWork_ ? fValues_[o.force] : 0;
+        const double x = xValues_[o.x];
+        const double lambda = o.reference || o.k == 0 ? x : x + f / o.k * (o.angle ? degreesPerRadian : 1);
+        if (totalWork_ && step && o.seen) {
+            workSoFar_ += 0.5 * (o.lastForce + f) * (lambda - o.lambda) / (o.angle ? degreesPerRadian : 1);
+        }
+        if (!o.seen) o.low = o.high = lambda;
+        o.low = std::min(o.low, lambda);
+        o.high = std::max(o.high, lambda);
+        o.lambda = lambda;
+        o.lastForce = f;
+        o.seen = true;
+    }
+    lastLambda_ = r.position;
+    lastForce_ = r.force;
+    started_ = true;
 }
 
 bool GromacsPairs::readNext(Record& r) {
@@ -183,7 +255,7 @@ bool GromacsPairs::readNext(Record& r) {
             r = Record{};
             r.time = xTime_;
             r.value = xValues_[0];
-            r.force = fValue_;
+            r.force = fValues_[0];
             r.line = xLine_;
             r.afterHeader = xHeader_ || fHeader_;
             xHeader_ = fHeader_ = false;
@@ -195,9 +267,16 @@ bool GromacsPairs::readNext(Record& r) {
                     r.position = xValues_[0];
                     break;
                 case Lambda::recovered:
-                    r.position = xValues_[0] + fValue_ / k_ * (angle_ ? degreesPerRadian : 1);
+                    r.position = xValues_[0] + fValues_[0] / k_ * (angle_ ? degreesPerRadian : 1);
                     break;
             }
+            if (lambda_ == Lambda::recovered) {
+                r.spring = k_;
+            } else if (lambda_ == Lambda::reference && haveMdp_ && mdp_.haveK) {
+                r.spring = mdp_.k;
+            }
+            followOthers(r, r.afterHeader);
+            if (totalWork_) r.work = workSoFar_;
             addToFit(r);
             ++common_;
             haveX_ = readX();
@@ -243,33 +322,50 @@ void GromacsPairs::addToFit(const Record& r) {
     tolerance2_ += tolerance * tolerance;
 }
 
+// The RMS distance of lambda from the line of slope `rate` through the means.
+double GromacsPairs::spreadAbout(double rate) const {
+    const double n = static_cast<double>(fitted_);
+    const double ys = syy_ - 2 * rate * sty_ + rate * rate * stt_;
+    const double mean = (sy_ - rate * st_) / n;
+    return std::sqrt(std::max(0.0, ys / n - mean * mean));
+}
+
 // lambda of a constant-velocity pull lies on a straight line in time: at the
 // .mdp's rate where it is given, otherwise at the rate that fits best. The
-// spread about that line is compared with what the printed digits allow.
+// spread about that line is compared with what the printed digits allow;
+// lambda on a straight line at another rate than the .mdp's is a .mdp of
+// another run, one off its line a spring constant of another run.
 void GromacsPairs::checkLine() {
     if (fitted_ < 3) return;
     const double n = static_cast<double>(fitted_);
     const double timeSpread = stt_ - st_ * st_ / n;
     const double fittedRate = timeSpread > 0 ? (sty_ - st_ * sy_ / n) / timeSpread : 0;
-    const double rate = haveMdp_ ? mdp_.rate : fittedRate;
-    // The sum of squares about the line of slope `rate` through the means.
-    const double ys = syy_ - 2 * rate * sty_ + rate * rate * stt_;
-    const double mean = (sy_ - rate * st_) / n;
-    const double spread = std::sqrt(std::max(0.0, ys / n - mean * mean));
     const double allowed = 3 * std::sqrt(tolerance2_ / n) + 1e-12 * std::fabs(y0_);
-    const std::string unit = angle_ ? " deg" : " nm";
     if (!haveMdp_ && highest_ - lowest_ <= allowed) {
-        throw InputError(name() + ": lambda (" + kSource_ +
+        throw InputError(name() + ": lambda (" + describe(source_) +
                          ") does not move: a run whose reference does not move carries no pulling work (an umbrella "
                          "window); umbrella windows are analysed by WHAM, as gmx wham does");
     }
-    if (lambda_ == Lambda::recovered && spread > allowed) {
-        lineWarning_ = name() + ": lambda (" + kSource_ + ") strays from a straight line in time at " +
-                       (haveMdp_ ? "the rate " + shortNumber(rate) + unit + "/ps of " + mdp_.prefix + "rate"
-                                 : "the fitted rate " + shortNumber(rate) + unit + "/ps") +
-                       " by " + shortNumber(spread) + unit + " (RMS), where the printed digits allow " +
-                       shortNumber(allowed) + unit + ": is the spring constant that of this run?\n";
+    const double rate = haveMdp_ ? mdp_.rate : fittedRate;
+    const double spread = spreadAbout(rate);
+    if (spread <= allowed) return;
+    const double angle = angle_ ? 1.0 : 0.0;
+    if (haveMdp_ && spreadAbout(fittedRate) <= allowed) {
+        lineFindings_.push_back({FindingKind::rateAgainstMdp,
+                                 name(),
+                                 {{"fitted", fittedRate}, {"rate", rate}, {"spread", spread}, {"allowed", allowed},
+                                  {"angle", angle}},
+                                 {{"prefix", mdp_.prefix}, {"mdp", mdp_.file}},
+                                 {}});
+        return;
     }
+    if (lambda_ != Lambda::recovered) return;
+    Finding f = source_;
+    f.kind = FindingKind::lambdaOffLine;
+    f.subject = name();
+    f.numbers.insert({{"rate", rate}, {"spread", spread}, {"allowed", allowed}});
+    f.words["rateFrom"] = haveMdp_ ? "mdp" : "fit";
+    lineFindings_.push_back(f);
 }
 
 // Files of one run start and end together, up to one record interval of the
@@ -294,21 +390,35 @@ void GromacsPairs::checkEnds() {
     }
 }
 
-std::string GromacsPairs::warnings() const {
-    std::string text;
-    for (const XvgTable* t : {&x_, &f_}) text += t->cutShortWarning();
-    return text + lineWarning_;
-}
-
-std::string GromacsPairs::notes() const {
-    std::string text = x_.path() + ": " + kSource_ + "\n";
+Findings GromacsPairs::findings() const {
+    Findings found{source_};
+    if (pullfByName_) found.push_back({FindingKind::pullfByName, x_.path(), {}, {{"pullf", f_.path()}}, {}});
     for (const XvgTable* t : {&x_, &f_}) {
         if (t->separators() > 0) {
-            text += t->path() + ": " + std::to_string(t->separators()) +
-                    " data-set separator(s) '&' inside the table, the rows after each continuing it\n";
+            found.push_back({FindingKind::tableSeparators,
+                             t->path(),
+                             {{"count", static_cast<double>(t->separators())}},
+                             {},
+                             {}});
         }
     }
-    return text;
+    std::vector<double> moving;
+    for (const Other& o : others_) {
+        if (o.moves()) moving.push_back(o.number);
+    }
+    const std::map<std::string, std::string> words{{"name", "coordinate"}, {"option", "--coord"}};
+    if (totalWork_) {
+        found.push_back({FindingKind::totalWork, name(), {{"coordinate", static_cast<double>(coordinate_)}}, words, moving});
+    }
+    for (const XvgTable* t : {&x_, &f_}) {
+        for (const Finding& f : t->findings()) found.push_back(f);
+    }
+    if (!totalWork_ && !moving.empty()) {
+        found.push_back(
+            {FindingKind::otherCoordinatesMove, name(), {{"coordinate", static_cast<double>(coordinate_)}}, words, moving});
+    }
+    for (const Finding& f : lineFindings_) found.push_back(f);
+    return found;
 }
 
 }  // namespace pullconvert

@@ -1,6 +1,8 @@
 #include "mdpFile.h"
 
 #include <cctype>
+#include <limits>
+#include <vector>
 
 #include "convertError.h"
 #include "textLines.h"
@@ -60,11 +62,37 @@ PullCoordinate readPullCoordinate(const std::string& path, int coordinate) {
             p.haveK = true;
         } else if (key == p.prefix + "rate") {
             number(p.rate);
+        } else if (key == p.prefix + "init") {
+            number(p.init);
+            p.haveInit = true;
+        } else if (key == p.prefix + "start") {
+            p.start = lower(value) == "yes";
         }
     }
     if (!ownType && !globalType.empty()) p.type = globalType;
     if (!ownGeometry && !globalGeometry.empty()) p.geometry = globalGeometry;
     return p;
+}
+
+double runTemperature(const std::string& path) {
+    LineReader lines(path);
+    std::string_view line;
+    std::vector<std::string_view> words;
+    double temperature = std::numeric_limits<double>::quiet_NaN();
+    while (lines.next(line)) {
+        const std::string_view text = trimmed(line.substr(0, line.find(';')));
+        const std::size_t equals = text.find('=');
+        if (equals == std::string_view::npos || normalKey(trimmed(text.substr(0, equals))) != "ref-t") continue;
+        splitWords(text.substr(equals + 1), words);
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            double t = 0;
+            if (!readNumber(words[i], t) || !(t > 0) || (i > 0 && t != temperature)) {
+                return std::numeric_limits<double>::quiet_NaN();
+            }
+            temperature = t;
+        }
+    }
+    return temperature;
 }
 
 }  // namespace pullconvert

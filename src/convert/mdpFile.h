@@ -15,11 +15,17 @@ struct PullCoordinate {
     std::string geometry = "distance";
     double k = 0;          // kJ/mol/nm^2, or kJ/mol/rad^2 for an angle
     double rate = 0;       // nm/ps or deg/ps
-    bool haveK = false;
+    double init = 0;       // lambda at t = 0, nm or deg
+    bool haveK = false, haveInit = false;
+    bool start = false;    // pull-coord-start = yes: init is added to the coordinate's value at the start
     bool angle() const;    // geometry angle, angle-axis or dihedral: values in degrees
 };
 
 // Throws InputError naming the file and the line of a value that does not read.
 PullCoordinate readPullCoordinate(const std::string& path, int coordinate);
+
+// The temperature of the run, ref-t, where every coupling group has the same
+// one; NaN where the file sets none or several.
+double runTemperature(const std::string& path);
 
 }  // namespace pullconvert

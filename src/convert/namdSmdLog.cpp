@@ -1,5 +1,6 @@
 #include "namdSmdLog.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -30,7 +31,8 @@ NamdSmd readNamdConfig(const std::string& path) {
         splitWords(line.substr(0, comment == std::string_view::npos ? line.size() : comment), words);
         if (words.size() < 2) continue;
         const std::string key = lower(words[0]);
-        const bool wanted = key == "smdk" || key == "smdvel" || key == "smddir" || key == "timestep";
+        const bool wanted =
+            key == "smdk" || key == "smdvel" || key == "smddir" || key == "timestep" || key == "langevintemp";
         if (!wanted) continue;
         const std::size_t count = key == "smddir" ? 3 : 1;
         double values[3] = {0, 0, 0};
@@ -50,19 +52,32 @@ NamdSmd readNamdConfig(const std::string& path) {
         } else if (key == "smddir") {
             for (int i = 0; i < 3; ++i) smd.direction[i] = values[i];
             smd.haveDirection = true;
-        } else {
+        } else if (key == "timestep") {
             smd.stepFs = values[0];
             smd.haveStep = true;
+        } else {
+            smd.temperature = values[0];
         }
     }
     return smd;
 }
 
+// The unit vector along d. Scaled by its largest component first, so that a
+// vector of any length whose squares would overflow or underflow (1e200,
+// 1e-200) keeps its direction.
+bool normalise(double (&d)[3]) {
+    const double largest = std::max({std::fabs(d[0]), std::fabs(d[1]), std::fabs(d[2])});
+    if (!(largest > 0) || !std::isfinite(largest)) return false;
+    for (double& c : d) c /= largest;
+    const double norm = std::hypot(d[0], d[1], d[2]);
+    for (double& c : d) c /= norm;
+    return true;
+}
+
 NamdSmdLog::NamdSmdLog(const std::string& path, const NamdSmd& smd) : lines_(path), smd_(smd) {
-    const double norm = std::sqrt(smd_.direction[0] * smd_.direction[0] + smd_.direction[1] * smd_.direction[1] +
-                                  smd_.direction[2] * smd_.direction[2]);
-    if (!(norm > 0)) throw UsageError("namd-smd needs the pulling direction SMDDir, a vector that is not 0");
-    for (double& d : smd_.direction) d /= norm;
+    if (!normalise(smd_.direction)) {
+        throw UsageError("namd-smd needs the pulling direction SMDDir, a vector that is not 0");
+    }
     Record first;
     if (readLine(first)) {
         holdFirst(first);
@@ -98,6 +113,7 @@ bool NamdSmdLog::readLine(Record& r) {
         r.position = lambda0_ + smd_.velocity * step;
         r.value = xi;
         r.force = force;
+        r.spring = smd_.spring;
         r.line = lines_.lineNumber();
         r.afterHeader = titleSinceData_;
         titleSinceData_ = false;
@@ -135,17 +151,25 @@ Units NamdSmdLog::units() const {
     return u;
 }
 
-std::string NamdSmdLog::warnings() const {
-    if (worstLine_ == 0) return "";
-    return lines_.path() + ": line " + std::to_string(worstLine_) + ": the spring's end found there, xi + F.n/k, lies " +
-           shortNumber(worst_) + " Angstrom from lambda0 + v t, where the printed digits allow " +
-           shortNumber(worstAllowed_) + ": are SMDk, SMDVel and SMDDir those of this run?\n";
-}
-
-std::string NamdSmdLog::notes() const {
-    return lines_.path() + ": lambda = " + shortNumber(lambda0_) + " + " + shortNumber(smd_.velocity) +
-           " Angstrom/step x step along (" + shortNumber(smd_.direction[0]) + ", " + shortNumber(smd_.direction[1]) +
-           ", " + shortNumber(smd_.direction[2]) + "), k = " + shortNumber(smd_.spring) + " kcal/mol/Angstrom^2\n";
+Findings NamdSmdLog::findings() const {
+    Findings found{{FindingKind::namdLambda,
+                    lines_.path(),
+                    {{"lambda0", lambda0_},
+                     {"velocity", smd_.velocity},
+                     {"x", smd_.direction[0]},
+                     {"y", smd_.direction[1]},
+                     {"z", smd_.direction[2]},
+                     {"spring", smd_.spring}},
+                    {},
+                    {}}};
+    if (worstLine_ != 0) {
+        found.push_back({FindingKind::namdSpringOffLine,
+                         lines_.path(),
+                         {{"line", static_cast<double>(worstLine_)}, {"off", worst_}, {"allowed", worstAllowed_}},
+                         {},
+                         {}});
+    }
+    return found;
 }
 
 }  // namespace pullconvert

@@ -22,8 +22,12 @@ struct NamdSmd {
     double velocity = 0;            // SMDVel, Angstrom per step
     double direction[3] = {0, 0, 0};  // SMDDir, normalised here
     double stepFs = 0;              // timestep, fs
+    double temperature = notGiven;  // langevinTemp, K, for the temperature pulldist is told
     bool haveSpring = false, haveVelocity = false, haveDirection = false, haveStep = false;
 };
+
+// Scales d to length 1, whatever its length; false for the zero vector.
+bool normalise(double (&d)[3]);
 
 // The SMD settings of a NAMD configuration file (keywords in any case, '#'
 // comments); a value that is a Tcl variable cannot be read and is an error.
@@ -33,11 +37,11 @@ class NamdSmdLog : public RecordReader {
 public:
     NamdSmdLog(const std::string& path, const NamdSmd& smd);
     std::string name() const override { return lines_.path(); }
-    std::string warnings() const override;
-    std::string notes() const override;
+    Findings findings() const override;
     bool rereadable() const override;
     Units units() const override;
     TimeUnit timeUnit() const override { return TimeUnit{"steps", smd_.stepFs}; }
+    double temperature() const override { return smd_.temperature; }
 
 private:
     bool readNext(Record& r) override;

@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include "findings.h"
+
 namespace pullconvert {
 
 constexpr double notGiven = std::numeric_limits<double>::quiet_NaN();
@@ -17,7 +19,8 @@ struct Record {
     double position = 0;      // lambda, in the engine's coordinate unit
     double force = notGiven;  // on lambda, dU/dlambda; NaN where the engine writes only the work
     double work = notGiven;   // work done on lambda since the input's start; NaN where not written
-    double value = notGiven;  // the pulled coordinate itself, to recognise a record written twice
+    double value = notGiven;  // the pulled coordinate xi itself, to recognise a record written twice
+    double spring = notGiven; // the spring constant tying xi to lambda, where the engine gives it
     long long line = 0;       // of the record in its file, for messages
     // A header row stands between this record and the data before it: the
     // engine opened the file again (a restart), or repeats its header.
@@ -29,6 +32,10 @@ struct Units {
     double positionFactor = 1;  // engine coordinate unit to FR.txt's (nm to Angstrom: 10)
     double forceDivisor = 1;    // engine force on lambda to FR.txt's energy per coordinate unit
     double energyDivisor = 1;   // engine energy to FR.txt's (kJ/mol to kcal/mol: 4.184)
+    double springDivisor = 1;   // engine spring constant to FR.txt's energy per coordinate unit squared
+    // The work column sums the work on several coordinates (--work total), so
+    // the forces on lambda alone are not checked against it.
+    bool workOfAllCoordinates = false;
     std::string coordinate;     // the unit of lambda in FR.txt, for the report
     std::string energy;         // the unit of works in FR.txt
 };
@@ -58,10 +65,12 @@ public:
     virtual std::string name() const = 0;
     // "FILE: line N" for the record that stands at line N.
     virtual std::string placeOf(long long line) const { return name() + ": line " + std::to_string(line); }
-    // Warnings about the input, one per line, known once it is read to its
-    // end; and notes on how it was read (where lambda came from).
-    virtual std::string warnings() const { return ""; }
-    virtual std::string notes() const { return ""; }
+    // What the reader found: how the input was read (where lambda and the
+    // work came from) and what is wrong with it, known once it is read to
+    // its end.
+    virtual Findings findings() const { return {}; }
+    // The temperature of the run in K where the engine's settings give it.
+    virtual double temperature() const { return notGiven; }
     // The units of its numbers and how FR.txt gets them, known from the header.
     virtual Units units() const = 0;
     virtual TimeUnit timeUnit() const = 0;

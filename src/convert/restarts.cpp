@@ -141,19 +141,15 @@ std::string RunInfo::name() const {
     return inputs.front() + " ... " + inputs.back() + " (" + std::to_string(inputs.size()) + " inputs)";
 }
 
-std::string RunInfo::notes() const {
-    std::string text;
-    auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
-    if (joins > 0) add(std::to_string(joins + 1) + " inputs joined, each continuing the one before");
-    if (merged > 0) {
-        add(std::to_string(merged) + (merged == 1 ? " record" : " records") +
-            " written twice at a restart merged, the later one kept");
-    }
-    if (superseded > 0) {
-        add(std::to_string(superseded) + (superseded == 1 ? " record" : " records") +
-            " left out that a restart from an earlier checkpoint wrote again");
-    }
-    return text;
+Findings RunInfo::merges() const {
+    if (joins == 0 && merged == 0 && superseded == 0) return {};
+    return {Finding{FindingKind::runMerges,
+                    name(),
+                    {{"joins", static_cast<double>(joins)},
+                     {"merged", static_cast<double>(merged)},
+                     {"superseded", static_cast<double>(superseded)}},
+                    {},
+                    {}}};
 }
 
 JoinedRuns::JoinedRuns(std::vector<ReaderMaker> inputs) : makers_(std::move(inputs)) {}
@@ -186,8 +182,8 @@ void JoinedRuns::finishCurrent() {
     RunInfo& run = runs_.back();
     run.merged += current_->merged();
     run.superseded += current_->superseded();
-    run.warnings += current_->warnings();
-    run.readerNotes += current_->notes();
+    for (const Finding& f : current_->findings()) run.findings.push_back(f);
+    if (std::isnan(run.temperature)) run.temperature = current_->temperature();
 }
 
 // The next input begins: a run of its own, or the continuation of the one

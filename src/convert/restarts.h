@@ -26,8 +26,8 @@ public:
     bool next(Record& r);
     std::string name() const { return reader_->name(); }
     std::string placeOf(long long line) const { return reader_->placeOf(line); }
-    std::string warnings() const { return reader_->warnings(); }
-    std::string notes() const { return reader_->notes(); }
+    Findings findings() const { return reader_->findings(); }
+    double temperature() const { return reader_->temperature(); }
     Units units() const { return reader_->units(); }
     TimeUnit timeUnit() const { return unit_; }
     long long merged() const { return merged_; }          // records written again, the later one kept
@@ -56,10 +56,11 @@ struct RunInfo {
     long long joins = 0;       // inputs joined to the one before
     long long merged = 0;      // records written twice, the later one kept
     long long superseded = 0;  // records of stretches written again
-    std::string warnings;      // of its inputs, one per line
-    std::string readerNotes;   // how its inputs were read, one per line
+    Findings findings;         // of its inputs' readers, in the order of the inputs
+    double temperature = notGiven;  // of the run, where an input's settings give it
     std::string name() const;
-    std::string notes() const;  // "" when nothing was merged
+    // What was joined and merged, none when nothing was.
+    Findings merges() const;
 };
 
 // The inputs of one conversion in the order given, each joined to the one

@@ -44,9 +44,9 @@ bool LineReader::regularFile() const {
     return ::stat(path_.c_str(), &s) == 0 && S_ISREG(s.st_mode);
 }
 
-std::string LineReader::cutShortWarning() const {
-    return unterminated_ ? path_ + ": the last line has no line end (was the file cut short while it was written?)\n"
-                         : "";
+Findings LineReader::findings() const {
+    if (!unterminated_) return {};
+    return {Finding{FindingKind::cutShort, path_, {}, {}, {}}};
 }
 
 // Moves the unread rest to the front and reads one more block after it.
@@ -124,15 +124,24 @@ std::string_view trimmed(std::string_view text) {
 void splitCommaFields(std::string_view line, std::vector<std::string_view>& fields) {
     fields.clear();
     std::size_t begin = 0;
-    for (;;) {
-        const std::size_t comma = line.find(',', begin);
-        std::string_view field =
-            trimmed(line.substr(begin, comma == std::string_view::npos ? line.npos : comma - begin));
+    bool quoted = false;
+    for (std::size_t i = 0; i <= line.size(); ++i) {
+        if (i < line.size() && line[i] == '"') quoted = !quoted;  // "" inside quotes toggles twice
+        if (i < line.size() && (quoted || line[i] != ',')) continue;
+        std::string_view field = trimmed(line.substr(begin, i - begin));
         if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
         fields.push_back(field);
-        if (comma == std::string_view::npos) return;
-        begin = comma + 1;
+        begin = i + 1;
     }
+}
+
+std::string unquoted(std::string_view field) {
+    std::string text;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        text += field[i];
+        if (field[i] == '"' && i + 1 < field.size() && field[i + 1] == '"') ++i;
+    }
+    return text;
 }
 
 std::string quoted(std::string_view field) {

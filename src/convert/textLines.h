@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "findings.h"
+
 namespace pullconvert {
 
 class LineReader {
@@ -29,10 +31,11 @@ public:
     // Whether the file is a regular one, which a second reader reads again
     // (a pipe is not).
     bool regularFile() const;
-    // A warning line when the last line had no line end (a file cut short
-    // while it was written looks like that; known once next() returned
-    // false), "" otherwise.
-    std::string cutShortWarning() const;
+    // Whether the last line had no line end (a file cut short while it was
+    // written looks like that; known once next() returned false).
+    bool cutShort() const { return unterminated_; }
+    // The findings of the file itself: a cutShort one where it was cut short.
+    Findings findings() const;
 
 private:
     bool fill();
@@ -46,8 +49,12 @@ private:
 
 // Words separated by blanks and tabs.
 void splitWords(std::string_view line, std::vector<std::string_view>& words);
-// Fields separated by commas, each without its surrounding blanks and quotes.
+// Fields separated by commas outside double quotes (RFC 4180: "time, ps" is
+// one field), each without its surrounding blanks and quotes; a doubled
+// quote inside quotes stays doubled in the view (see unquoted()).
 void splitCommaFields(std::string_view line, std::vector<std::string_view>& fields);
+// A field of splitCommaFields with each doubled quote made one.
+std::string unquoted(std::string_view field);
 // The line without blanks at either end.
 std::string_view trimmed(std::string_view text);
 // A field of the input in quotes for a message; a field longer than about 80

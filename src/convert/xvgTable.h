@@ -34,7 +34,7 @@ public:
     // Whether the file is a regular one, and the warning when its last line
     // has no line end, as every reader's LineReader gives them.
     bool regularFile() const { return lines_.regularFile(); }
-    std::string cutShortWarning() const { return lines_.cutShortWarning(); }
+    Findings findings() const { return lines_.findings(); }
     // Whether the y axis label says some coordinate is an angle, in degrees.
     bool holdsAngles() const { return angles_; }
     // The data-set separators that were taken as part of the table.

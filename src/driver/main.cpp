@@ -17,17 +17,15 @@
 #include "common/stopSignals.h"
 #include "common/temporaryFiles.h"
 #include "common/userError.h"
+#include "common/version.h"
 #include "parameters/parameterDialogue.h"
 #include "parameters/pulldistCommandLine.h"
 #include "parameters/runRequest.h"
 #include "run/findingText.h"
 #include "run/inputCheck.h"
+#include "run/rangeChoice.h"
 #include "run/runLock.h"
 #include "run/runPlan.h"
-
-#ifndef PULLDIST_VERSION
-#define PULLDIST_VERSION "unknown"
-#endif
 
 namespace {
 
@@ -59,7 +57,7 @@ void makeOutputDirectory(const std::string& path) {
     }
 }
 
-int run(const pulldist::CommandLine& options) {
+int run(pulldist::CommandLine options) {
     pulldist::checkInputs(options.inputs, options.output);
     makeOutputDirectory(options.output);
     const pulldist::RunLock lock(options.output);
@@ -70,6 +68,7 @@ int run(const pulldist::CommandLine& options) {
     std::FILE* console = options.quiet ? std::fopen("/dev/null", "w") : stdout;
     if (!console) throw pulldist::UserError(std::string("cannot open /dev/null: ") + std::strerror(errno));
     pulldist::FindingText findings(stderr, options.output, onTerminal(STDERR_FILENO));
+    pulldist::chooseRangeFromData(options, vectorReaderWanted(), findings);
     pulldist::Dialogue dialogue(stdin, console, onTerminal(STDIN_FILENO) ? &findings : nullptr);
     pulldist::RunParameters parameters;
     pulldist::askGeometry(dialogue, parameters, options.given);
@@ -127,7 +126,7 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (options.version) {
-        std::printf("pulldist %s\n", PULLDIST_VERSION);
+        std::printf("pulldist %s\n", pulldist::pulldistVersion);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     try {

@@ -124,13 +124,41 @@ and
 .B work_distributions
 and the lock file go (default the working directory); created if missing.)"},
          [](CommandLine& c, const Words& w) { c.output = fileName("--output", w[0], "a directory name"); }},
-        {{"--range", "", "START END", twoWords, "",
-          "the reaction-coordinate range, Angstrom; END below START lays the bins out downwards",
+        {{"--range", "", "START END", upToWords(2), "",
+          "the reaction-coordinate range, Angstrom; END below START lays the bins out downwards; auto (or auto "
+          "END, START auto) finds it from the log: one-way pulls from their common start to the end every pull "
+          "reaches, back and forth the span every sweep crosses both ways",
           R"(The range of the reaction coordinate in \(oA; END below START lays the bins out
-downwards.)"},
+downwards.
+.B auto
+(or
+.BR "auto END" ,
+.BR "START auto" )
+finds the range, or the end given as auto, from the log, in one pass before
+the questions: for one-way pulls from the pulls' common start to the end that
+every pull reaches, for a log pulled back and forth the span that every sweep
+crosses both ways, each end moved half a line inward so that no bin edge meets
+the log's grid of positions; sweeps shorter than a tenth of the longest count
+as none. The range chosen is said on standard error as an option to reuse.)"},
          [](CommandLine& c, const Words& w) {
-             c.given.rangeStart = realValue("--range", w[0]);
-             c.given.rangeEnd = realValue("--range", w[1]);
+             if (w.size() == 1 && w[0] == "auto") {
+                 c.rangeStartFromData = c.rangeEndFromData = true;
+                 c.given.rangeStart.reset();
+                 c.given.rangeEnd.reset();
+                 return;
+             }
+             if (w.size() != 2) {
+                 refuse("--range", w[0], "START END, two numbers, or auto, auto END or START auto");
+             }
+             c.rangeStartFromData = w[0] == "auto";
+             c.rangeEndFromData = w[1] == "auto";
+             if (c.rangeStartFromData && c.rangeEndFromData) {
+                 refuse("--range", w[0] + " " + w[1], "auto once for both ends, or one end a number");
+             }
+             c.given.rangeStart.reset();
+             c.given.rangeEnd.reset();
+             if (!c.rangeStartFromData) c.given.rangeStart = realValue("--range", w[0]);
+             if (!c.rangeEndFromData) c.given.rangeEnd = realValue("--range", w[1]);
          }},
         {{"--bins", "", "N", oneWord, "", "position bins along the range", "Position bins along the range."},
          [](CommandLine& c, const Words& w) {
@@ -304,7 +332,8 @@ const char* usageLine() {
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     CommandLine c;
-    parseOptions(table(), std::vector<std::string>(argv + 1, argv + argc), c);
+    c.arguments.assign(argv + 1, argv + argc);
+    parseOptions(table(), c.arguments, c);
     checkGivenTogether(c.given);
     if (c.bootstrapProfiles && c.bootstrap == 0) {
         throw UsageError("--bootstrap-profiles writes the PMFs of a bootstrap: it needs --bootstrap N");

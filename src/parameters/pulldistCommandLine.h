@@ -26,6 +26,7 @@ struct GivenAnswers {
 enum class EnergyUnit { kcalPerMol, kJPerMol };
 
 struct CommandLine {
+    std::vector<std::string> arguments;  // the words after the program's name, as given
     bool help = false;
     bool version = false;
     GivenAnswers given;
@@ -33,6 +34,9 @@ struct CommandLine {
     // the parts of a continued run); no traversal or cycle spans two.
     std::vector<std::string> inputs = {"FR.txt"};
     bool inputsGiven = false;  // --input replaced the default
+    // --range auto, auto END or START auto: the ends found from the data
+    // (pass/rangeFromData.h) before the questions.
+    bool rangeStartFromData = false, rangeEndFromData = false;
     std::string output = ".";
     bool quiet = false;
     unsigned threads = 0;  // 0: the cores available to the process

@@ -16,6 +16,7 @@ std::uint64_t freshSeed() {
 
 RunSettings settingsOf(const CommandLine& options, bool vectorReader) {
     RunSettings s;
+    s.arguments = options.arguments;
     s.trajectoryPaths = options.inputs;
     s.resultRoot = options.output;
     s.threads = options.threads;

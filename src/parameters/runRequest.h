@@ -22,6 +22,8 @@ constexpr double boltzmannKJPerMolK = 0.0083144626;
 // Where a run reads the trajectory, writes its results and shows its stage
 // texts and progress, and what it estimates beyond the specified files.
 struct RunSettings {
+    // The command line as given, for the run record.
+    std::vector<std::string> arguments;
     // The step logs, read in this order as one log in every pass.
     std::vector<std::string> trajectoryPaths = {"FR.txt"};
     std::string resultRoot = ".";

@@ -58,9 +58,10 @@ constexpr std::uint32_t notFinite = std::uint32_t{1} << 30;  // a step that is n
 constexpr std::uint32_t textLine = std::uint32_t{1} << 29;   // no number, but text: a header, a comment
 constexpr std::uint32_t onEdge = std::uint32_t{1} << 28;     // in no bin: an end on a bin edge (stage 1)
 constexpr std::uint32_t outside = std::uint32_t{1} << 27;    // in no bin: starts outside the range (stage 1)
-constexpr std::uint32_t forward = std::uint32_t{1} << 26;    // filed forward (counting passes)
-constexpr std::uint32_t flags = shortLine | notFinite | textLine | onEdge | outside;
-constexpr std::uint32_t length = forward - 1;
+constexpr std::uint32_t forward = std::uint32_t{1} << 26;    // filed forward
+constexpr std::uint32_t zeroLength = std::uint32_t{1} << 25; // inside a bin with zero length (stage 1)
+constexpr std::uint32_t flags = shortLine | notFinite | textLine | onEdge | outside | zeroLength;
+constexpr std::uint32_t length = zeroLength - 1;
 static_assert(largestChunk <= length, "a line of a chunk has a length that fits in the tag");
 
 inline std::uint32_t of(std::uint32_t length, int numbers) {
@@ -88,7 +89,10 @@ struct StepDirection {
 // The plan and the filing of each kind of pass.
 void planRecords(const BinSetViews& views, const FiledStep* steps, const std::uint32_t* tags, std::size_t n,
                  RangeRecord* out) {
-    planRangeRecords(views, steps, tags, n, RangeFlags{lineTag::notFinite, lineTag::onEdge, lineTag::outside}, out);
+    planRangeRecords(views, steps, tags, n,
+                     RangeFlags{lineTag::notFinite, lineTag::onEdge, lineTag::outside, lineTag::zeroLength,
+                                lineTag::forward},
+                     out);
 }
 void planRecords(const BinSetViews& views, const FiledStep* steps, const std::uint32_t* tags, std::size_t n,
                  CountRecord* out) {
@@ -177,6 +181,7 @@ public:
                 __builtin_prefetch(reinterpret_cast<const char*>(r + k) + 2048);
                 const std::uint32_t tag = r[k].tag;
                 ++line;
+                noteDirection(r[k]);
                 if (tag & lineTag::flags) noteFlags(r[k], line);
                 return tag & lineTag::length;
             });
@@ -192,6 +197,7 @@ public:
         progress_.lineRead(length);
         ++counts_.lines;
         ++lineInFile_;
+        noteDirection(record);
         noteFlags(record, lineInFile_);
         if (firstCountedOf(countedLines_, &record, 1) == 1) return;
         counts_.contained += applyRecords(&record, 1, bins_, traversal_);
@@ -218,10 +224,20 @@ private:
         fileUnderWay_ = false;
     }
 
+    // Stage 1: the steps that start in the range and move, of each direction,
+    // and how far they move, whether or not a bin holds them.
+    void noteDirection(const RangeRecord& r) {
+        if ((r.tag & lineTag::outside) || !(r.velocity != 0) || !std::isfinite(r.velocity)) return;
+        ++((r.tag & lineTag::forward) ? counts_.forwardInRange : counts_.reverseInRange);
+        counts_.speedInRange += std::fabs(r.velocity);
+    }
+    void noteDirection(const CountRecord&) {}
+
     void noteFlags(const Record& r, std::int64_t line) {
         if (r.tag & lineTag::shortLine) counts_.shortLines.note(line, file_);
         if (r.tag & lineTag::textLine) counts_.textLines.note(line, file_);
         if (r.tag & lineTag::notFinite) counts_.notFiniteSteps.note(line, file_);
+        if (r.tag & lineTag::zeroLength) counts_.zeroLengthSteps.note(line, file_);
         if (r.tag & lineTag::onEdge) {
             ++counts_.onEdge;
             counts_.onEdgeSpeed += speedOf(r);

@@ -40,6 +40,14 @@ struct PassCounts {
     // a bin, a velocity or scaled work that is not finite (a step of zero
     // length with work, an overflow): they widen no range.
     LinesNoted notFiniteSteps;
+    // Stage 1: steps inside a bin with zero length (the coordinate did not
+    // move): no scaled work, so they enter no work histogram.
+    LinesNoted zeroLengthSteps;
+    // Stage 1: the steps that start inside the range and move, filed forward
+    // and reverse, and the sum of their |dX| / time step, whether or not they
+    // lie inside a bin (a step longer than a bin lies in none).
+    std::int64_t forwardInRange = 0, reverseInRange = 0;
+    double speedInRange = 0;
     // Stage 1: steps in no bin because an end lies exactly on a bin edge,
     // the sum of their |dX| / time step, and steps that start outside the
     // range; the rest of those in no bin cross an edge.

@@ -16,7 +16,7 @@ namespace pulldist {
 
 // The largest chunk: a line that a worker reads lies within one chunk, so its
 // length fits in the bits that a record keeps of it.
-constexpr std::size_t largestChunk = std::size_t{1} << 25;
+constexpr std::size_t largestChunk = std::size_t{1} << 24;
 
 // The chunk size for a file of `fileSize` bytes read by `workers` workers:
 // 256 KiB, less for a file of fewer than two such chunks a worker, so that

@@ -63,12 +63,66 @@ struct StepsOnBinEdges {
     std::int64_t onEdge = 0, inRange = 0;
     double shift = 0;
     double rangeStart = 0, rangeEnd = 0;
+    // On one-way pulls both ends move inward: a start moved past the pulls'
+    // start, or an end past where they end, would leave no estimate there.
+    bool inward = false;
 };
 // Most steps lie outside the range.
 struct MostStepsOutside {
     InputsNamed inputs;
     double rangeStart = 0, rangeEnd = 0, binSize = 0;
     std::int64_t lines = 0, contained = 0, onEdge = 0, across = 0, outside = 0;
+};
+
+// Lines inside a bin along which the coordinate does not move: no scaled work.
+struct ZeroLengthLines {
+    InputsNamed inputs;
+    std::int64_t count = 0;
+    FirstLine first;
+};
+// Every step that starts in the range is longer than a bin, so none lies in
+// one: the histograms stay empty; a log of one-way pulls goes on, since its
+// one-way estimates need only the bin edges.
+struct LinesLongerThanBins {
+    InputsNamed inputs;
+    std::int64_t steps = 0;
+    double meanLength = 0, binWidth = 0;
+    std::int32_t bins = 0;
+    double rangeStart = 0, rangeEnd = 0;
+    ResultPath oneWayFile;
+};
+
+// One pull in a direction: its work is no estimate with an error.
+struct OnePull {
+    bool forward = true;
+    double x = 0, work = 0;  // the last edge it reached, and its work there
+    ResultPath oneWayFile;
+};
+// A few pulls whose works agree within their own printed precision: the
+// estimates rest on the n values, not on a spread of works.
+struct PullsAgree {
+    bool forward = true;
+    std::int64_t pulls = 0;
+    double spread = 0;  // the largest SD of their works over the edges, in kT
+    ResultPath oneWayFile;
+};
+// Fewer pulls than an exponential average needs to be carried by many: the
+// estimates and their errors rest on these few values.
+struct FewPulls {
+    bool forward = true;
+    std::int64_t pulls = 0;
+    double fewest = 0;
+    ResultPath oneWayFile;
+};
+// No sweep of a direction reaches the end of the range: the estimates stop
+// at the last edge one reaches.
+struct EndNotReached {
+    bool forward = true;
+    double end = 0;
+    double lastReached = 0;  // the last edge a sweep reached
+    double farthest = 0;     // the farthest x a sweep came to
+    std::int64_t sweeps = 0;
+    ResultPath oneWayFile;
 };
 
 // After the first counting pass ----------------------------------------------
@@ -180,10 +234,24 @@ struct OtherBinFilesLeft {
     std::size_t count = 0;
 };
 
+// Before the questions ------------------------------------------------------------
+
+// --range auto: the range found from the data, as an option to reuse.
+struct RangeChosen {
+    bool oneWay = false;
+    bool startFound = true, endFound = true;  // which ends the data gave
+    std::int64_t sweeps = 0;
+    double spanStart = 0, spanEnd = 0;  // the pulls' common start and the end all reach, or the span crossed
+    double halfLine = 0;
+    double start = 0, end = 0;
+    std::int64_t reachFurther = 0;
+    double farthest = 0;
+};
+
 // Biases that no error bar shows ----------------------------------------------
 
-// Counted lines of zero length in a bin (lambda written with too few digits):
-// they continue the traversal, the cycle and the sweep under way.
+// Counted lines of zero length in a bin (lambda written with too few digits)
+// continue the traversal, the cycle and the sweep under way.
 struct ZeroLengthLinesContinue {
     InputsNamed inputs;
     std::int64_t count = 0;
@@ -198,13 +266,6 @@ struct SpeedsDiffer {
     const char* energyUnit = "kcal/mol";
     const char* column = "";
     ResultPath statisticsFile;
-};
-// The one-way estimates of a direction rest on so few pulls that their
-// errors are themselves uncertain; said once instead of at every edge.
-struct OneWayOnFewPulls {
-    bool forward = true;
-    std::int64_t sweeps = 0;
-    ResultPath oneWayFile;
 };
 // The inputs scatter more than their cycle errors allow: one is likely out
 // of equilibrium or from another state.
@@ -242,7 +303,8 @@ using Finding =
                  InputsLeftOutBySkip, BinsWithOneDirection, WorkStepsLostAtTop, HalvesDiffer, NoBootstrap,
                  BootstrapDrawn, OneWayPulls, SweepsStartInside, ExponentialUnreliable, CumulantUnreliable,
                  OneWaySeed, OneWayResamplesReduced, EarlierResultLeft, OtherBinFilesLeft, AnswerAskedAgain,
-                 ZeroLengthLinesContinue, SpeedsDiffer, OneWayOnFewPulls, ReplicasDisagree, SpeedExtrapolated,
+                 ZeroLengthLines, LinesLongerThanBins, OnePull, PullsAgree, EndNotReached, FewPulls, RangeChosen,
+                 ZeroLengthLinesContinue, SpeedsDiffer, ReplicasDisagree, SpeedExtrapolated,
                  NoTwoSpeeds>;
 
 // Where findings go as they are made, in the order the run makes them.

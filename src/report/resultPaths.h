@@ -9,6 +9,9 @@ namespace pulldist {
 constexpr const char* velocityDirectory = "velocity_distributions";
 constexpr const char* workDirectory = "work_distributions";
 
+// The run record: how the folder's results were made (run/runRecord.h).
+constexpr const char* runRecordName = "run.json";
+
 // "work_distributions/NAME": the path of a file of the work directory
 // relative to the result root.
 inline std::string inWorkDirectory(const std::string& name) {

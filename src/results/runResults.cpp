@@ -3,14 +3,15 @@
 #include "common/threadGroup.h"
 #include "results/distributionFiles.h"
 #include "results/pmfSummary.h"
+#include "report/resultPaths.h"
 #include "results/tableFile.h"
 
 namespace pulldist {
 
 void writeRunResults(ResultSet& results, const BinSet& forward, const BinSet& reverse,
-                     const std::vector<ResultTable>& tables) {
-    // The distribution files, the summary and the tables.
-    results.expect(2 * forward.bins.size() + 1 + tables.size());
+                     const std::vector<ResultTable>& tables, const std::string& runRecord) {
+    // The distribution files, the summary, the tables and the record.
+    results.expect(2 * forward.bins.size() + 2 + tables.size());
     // Four writers, two to a directory: the number text of some overlaps the
     // file system work of the others. The calling thread writes the second
     // half of the work distributions and then the files of the whole run.
@@ -32,6 +33,9 @@ void writeRunResults(ResultSet& results, const BinSet& forward, const BinSet& re
         writeWorkDistributions(results, forward, reverse, {1, halves});
         writePmfSummary(results, forward, reverse);
         for (const ResultTable& table : tables) writeTable(results, table);
+        ResultFile record(results, inWorkDirectory(runRecordName));
+        record.row(runRecord);
+        record.finish();
     });
 }
 

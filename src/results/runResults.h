@@ -1,8 +1,9 @@
 // Every result file of a run, written to its temporary: the distribution
-// files of both directories, the summary, and the tables the estimators of
-// the last pass finished into, in their order.
+// files of both directories, the summary, the tables the estimators of the
+// last pass finished into, in their order, and the run record.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "binning/positionBin.h"
@@ -15,6 +16,6 @@ namespace pulldist {
 // velocity distributions are written on threads of their own beside the
 // rest. The files wait in `results` for its commit().
 void writeRunResults(ResultSet& results, const BinSet& forward, const BinSet& reverse,
-                     const std::vector<ResultTable>& tables);
+                     const std::vector<ResultTable>& tables, const std::string& runRecord);
 
 }  // namespace pulldist

@@ -78,7 +78,12 @@ struct Words {
     }
     std::string operator()(const StepsOnBinEdges& f) const {
         std::string advice = "a range whose edges lie between the log's positions avoids it";
-        if (std::isfinite(f.shift) && f.shift > 0) {
+        if (std::isfinite(f.shift) && f.shift > 0 && f.inward) {
+            const double in = f.rangeEnd > f.rangeStart ? f.shift : -f.shift;
+            advice = "edges moved inward by half a step (" + x6(f.shift) +
+                     ", so that the one-way pulls still pass both ends) avoid it: --range " +
+                     formatBound(f.rangeStart + in, 10) + " " + formatBound(f.rangeEnd - in, 10);
+        } else if (std::isfinite(f.shift) && f.shift > 0) {
             advice = "edges moved by half a step (" + x6(f.shift) + ") avoid it: --range " +
                      formatBound(f.rangeStart + f.shift, 10) + " " + formatBound(f.rangeEnd + f.shift, 10);
         }
@@ -134,7 +139,8 @@ struct Words {
                " lost more than 1 % of " + (one ? "its" : "their") +
                " steps, which lie exactly on the upper end of the range, outside the half-open last entry, and so "
                "are left out of the mean work: " +
-               listOf(lost);
+               listOf(lost) + "; fewer bins, or a log written more often (more lines to a bin), leave fewer steps on "
+               "the top of a range";
     }
     std::string operator()(const HalvesDiffer& f) const {
         const char* part = f.quarter ? "first quarter" : "first half";
@@ -230,14 +236,75 @@ struct Words {
                "them with this run's";
     }
     std::string operator()(const AnswerAskedAgain& f) const { return f.problem + "; please answer again"; }
+    std::string operator()(const OnePull& f) const {
+        return "note: " + path(f.oneWayFile) + ": one " + sideOf(f.forward) + " pull: its work, " +
+               formatBound(f.work, 6) + " at x = " + x6(f.x) +
+               ", is an upper bound of the free energy change on average (the mean work of pulls is never below "
+               "it), not an estimate with an error bar: every error is NaN, and the cumulant estimate needs two "
+               "pulls";
+    }
+    std::string operator()(const PullsAgree& f) const {
+        return "note: " + path(f.oneWayFile) + ": the works of the " + std::to_string(f.pulls) + " " +
+               sideOf(f.forward) + " pulls " +
+               (f.spread > 0 ? "agree to within " + formatBound(f.spread, 2) + " kT" : std::string("are the same")) +
+               ": the estimates rest on these " + std::to_string(f.pulls) +
+               " values, not on a spread of works, and their errors say how alike the pulls are, not how far the "
+               "free energy lies";
+    }
+    std::string operator()(const FewPulls& f) const {
+        return "note: " + path(f.oneWayFile) + ": the estimates of the " + sideOf(f.forward) + " pulls rest on " +
+               std::to_string(f.pulls) + " pulls, fewer than the " + printed("%g", f.fewest) +
+               " that the exponential average needs to be carried by many: their errors come from " +
+               std::to_string(f.pulls) + " values, and the few smallest works weigh most; pull more times";
+    }
+    std::string operator()(const EndNotReached& f) const {
+        return "warning: " + path(f.oneWayFile) + ": no " + sideOf(f.forward) +
+               " sweep reaches the end of the range, x = " + x6(f.end) + ": the " + std::to_string(f.sweeps) +
+               " sweeps come at most to x = " + x6(f.farthest) + ", so the estimates stop at x = " +
+               x6(f.lastReached) + " and are NaN beyond; --range auto ends the range where every pull reaches";
+    }
+    std::string operator()(const RangeChosen& f) const {
+        const std::string both = f.startFound && f.endFound ? "both ends" : f.startFound ? "its start" : "its end";
+        std::string what;
+        if (f.oneWay) {
+            what = "the " + std::to_string(f.sweeps) + " pulls start by x = " + formatShortest(f.spanStart) +
+                   " and every one reaches x = " + formatShortest(f.spanEnd);
+            if (f.reachFurther > 0) {
+                what += " (" + std::to_string(f.reachFurther) + " reach further, to " + formatShortest(f.farthest) +
+                        ")";
+            }
+        } else {
+            what = "every one of the " + std::to_string(f.sweeps) + " sweeps crosses x = " +
+                   formatShortest(f.spanStart) + " to " + formatShortest(f.spanEnd) + " both ways";
+        }
+        return "note: --range auto: " + what + "; the range found runs half a line (" + formatBound(f.halfLine, 3) +
+               ") inside at " + both + ": --range " + formatShortest(f.start) + " " + formatShortest(f.end);
+    }
+    std::string operator()(const ZeroLengthLines& f) const {
+        return "warning: " + named(f.inputs) + ": " + countOf(f.count, "line", "lines") +
+               " inside a bin " + (f.count == 1 ? "has" : "have") + " zero length (" + where(f.inputs, f.first) +
+               "): the coordinate does not move over them, as where lambda is written with fewer digits than it "
+               "moves per line or the pull holds still; such a step has no scaled work (its work over no length) "
+               "and enters no work histogram, only the velocity histogram, at 0";
+    }
+    std::string operator()(const LinesLongerThanBins& f) const {
+        const double most = std::floor(std::fabs(f.rangeEnd - f.rangeStart) / f.meanLength);
+        return "warning: " + named(f.inputs) + ": the " + std::to_string(f.steps) +
+               " steps that start in the range move " + formatBound(f.meanLength, 3) +
+               " Angstrom each on average, more than a bin is wide (" + formatBound(f.binWidth, 3) +
+               "), so none lies inside a bin and every distribution is empty; the one-way estimates need only the "
+               "bin edges and are in " +
+               path(f.oneWayFile) + "; for the distributions ask for fewer or wider bins (wider than " +
+               formatBound(f.meanLength, 3) + " Angstrom: at most " + formatBound(most, 6) +
+               " over the range), or write the log more often";
+    }
     std::string operator()(const ZeroLengthLinesContinue& f) const {
         const bool one = f.count == 1;
-        return "warning: " + named(f.inputs) + ": " + countOf(f.count, "counted line", "counted lines") + " in the range " +
-               (one ? "has" : "have") +
-               " zero length (X1 = X2): lambda is written with too few digits for how far it moves from one line "
-               "to the next (write it with more); such a line is counted in its bin's forward velocity histogram "
-               "but adds no work, and it continues the traversal, the pulling cycle and the sweep under way, so "
-               "that every statistic over them is that of the log without it";
+        return "note: " + named(f.inputs) + ": the " + countOf(f.count, "counted line", "counted lines") +
+               " of zero length in the range (lambda written with too few digits for how far it moves from one "
+               "line to the next) " + (one ? "continues" : "continue") +
+               " the traversal, the pulling cycle and the sweep under way, so that every statistic over "
+               "traversals, cycles and sweeps is that of the log without " + (one ? "it" : "them");
     }
     std::string operator()(const SpeedsDiffer& f) const {
         return "warning: the forward and the reverse steps ran at different speeds (" +
@@ -249,13 +316,6 @@ struct Words {
                printed("%.2g", f.biasInErrors) +
                " standard errors) and more than one standard error from x = " + x6(f.firstX) + " on; use " +
                f.column + " of " + path(f.statisticsFile) + ", which weights each direction's work by the other's speed";
-    }
-    std::string operator()(const OneWayOnFewPulls& f) const {
-        return "warning: " + path(f.oneWayFile) + ": the one-way estimates of the " + sideOf(f.forward) +
-               " sweeps rest on " + countOf(f.sweeps, "pull", "pulls") +
-               ": the exponential average lies too high by about kT (exp(SD^2/kT^2) - 1) / (2n), and every error "
-               "bar from so few pulls is itself uncertain (by about 1/sqrt(2(n - 1))); pull more times before "
-               "trusting either estimate";
     }
     std::string operator()(const ReplicasDisagree& f) const {
         return "warning: the " + std::to_string(f.inputs) +

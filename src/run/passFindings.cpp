@@ -5,6 +5,7 @@
 
 #include "common/userError.h"
 #include "common/messageText.h"
+#include "report/resultPaths.h"
 #include "results/numberText.h"
 #include "statistics/pmfErrors.h"
 
@@ -32,7 +33,7 @@ void stepsOnEdges(const PassCounts& counts, const BinSet& forward, const InputsN
     const double step = counts.onEdgeSpeed / static_cast<double>(counts.onEdge) * forward.timeStep;
     const double shift = std::strtod(formatBound(step / 2, 2).c_str(), nullptr);  // half a step, to two digits
     findings.push_back(StepsOnBinEdges{inputs, counts.onEdge, inRange, shift, forward.bins.front().start,
-                                       forward.bins.back().end});
+                                       forward.bins.back().end, oneWayInRange(counts)});
 }
 
 }  // namespace
@@ -55,6 +56,9 @@ std::vector<Finding> stageOneFindings(const PassCounts& counts, const BinSet& fo
     if (counts.notFiniteSteps.count > 0) {
         findings.push_back(StepsNotFinite{inputs, counts.notFiniteSteps.count, firstOf(counts.notFiniteSteps)});
     }
+    if (counts.zeroLengthSteps.count > 0) {
+        findings.push_back(ZeroLengthLines{inputs, counts.zeroLengthSteps.count, firstOf(counts.zeroLengthSteps)});
+    }
     if (forward.bins.empty()) return findings;
     stepsOnEdges(counts, forward, inputs, findings);
     if (counts.outside > counts.lines / 2) {
@@ -66,10 +70,40 @@ std::vector<Finding> stageOneFindings(const PassCounts& counts, const BinSet& fo
     return findings;
 }
 
-std::string noStepInsideAnyBin(const CoordinateSpan& covered, const BinSet& forward, const std::string& trajectory) {
+std::optional<LinesLongerThanBins> linesLongerThanBins(const PassCounts& counts, const BinSet& forward,
+                                                      const std::vector<std::string>& paths) {
+    const std::int64_t moving = counts.forwardInRange + counts.reverseInRange;
+    if (counts.contained > 0 || moving == 0 || forward.bins.empty()) return std::nullopt;
+    const double length = counts.speedInRange / static_cast<double>(moving) * forward.timeStep;
+    const double width = std::fabs(forward.bins.front().width);
+    if (!(length > width)) return std::nullopt;
+    return LinesLongerThanBins{InputsNamed{paths},
+                               moving,
+                               length,
+                               width,
+                               static_cast<std::int32_t>(forward.bins.size()),
+                               forward.bins.front().start,
+                               forward.bins.back().end,
+                               ResultPath{inWorkDirectory("pmfOneWay.txt")}};
+}
+
+bool oneWayInRange(const PassCounts& counts) {
+    return (counts.forwardInRange > 0) != (counts.reverseInRange > 0);
+}
+
+std::string noStepInsideAnyBin(const CoordinateSpan& covered, const BinSet& forward, const std::string& trajectory,
+                               const std::optional<LinesLongerThanBins>& longer) {
     std::string message = "no step of " + trajectory + " lies wholly inside any position bin of the range " +
                           (forward.bins.empty() ? std::string("(no bins)") : rangeOf(forward)) + ": ";
-    if (covered.finite == 0) {
+    if (longer) {
+        const double most = std::floor(std::fabs(longer->rangeEnd - longer->rangeStart) / longer->meanLength);
+        message += "the " + std::to_string(longer->steps) + " steps that start in the range move " +
+                   formatBound(longer->meanLength, 3) + " Angstrom each on average, more than a bin is wide (" +
+                   formatBound(longer->binWidth, 3) +
+                   "), so each crosses a bin edge; ask for fewer or wider bins (wider than " +
+                   formatBound(longer->meanLength, 3) + " Angstrom: at most " + formatBound(most, 6) +
+                   " over the range), or write the log more often";
+    } else if (covered.finite == 0) {
         message += "no step has a finite position";
     } else {
         message += "its steps cover X = x1 - xx1 from " + formatBound(covered.lowest, 6) + " to " +
@@ -129,8 +163,10 @@ std::vector<Finding> lastPassFindings(const BinSet& forward, const BinSet& rever
         }
     }
     std::vector<Finding> findings;
+    // A log of one-way pulls has a summary that is no PMF: neither its bins
+    // crossed one way nor the steps its means leave out are said.
     if (!oneSided.bins.empty() && !oneWayPulls) findings.push_back(oneSided);
-    if (!lost.bins.empty()) findings.push_back(lost);
+    if (!lost.bins.empty() && !oneWayPulls) findings.push_back(lost);
     return findings;
 }
 

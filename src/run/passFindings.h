@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,20 @@ namespace pulldist {
 std::vector<Finding> stageOneFindings(const PassCounts& counts, const BinSet& forward,
                                       const std::vector<std::string>& paths);
 
+// When no step lay wholly inside any bin although steps start in the range
+// and move: each is longer than a bin. Nothing when some step lay in a bin,
+// or none started in the range.
+std::optional<LinesLongerThanBins> linesLongerThanBins(const PassCounts& counts, const BinSet& forward,
+                                                      const std::vector<std::string>& paths);
+
+// Whether the steps that start in the range all go one way: one-way pulls.
+bool oneWayInRange(const PassCounts& counts);
+
 // Why a run stops after stage 1 when no step lay wholly inside any bin: the
-// range, and the coordinates that the log's steps do cover.
-std::string noStepInsideAnyBin(const CoordinateSpan& covered, const BinSet& forward, const std::string& trajectory);
+// steps that are longer than a bin, or else the range and the coordinates
+// that the log's steps do cover.
+std::string noStepInsideAnyBin(const CoordinateSpan& covered, const BinSet& forward, const std::string& trajectory,
+                               const std::optional<LinesLongerThanBins>& longer);
 
 // After the first counting pass with cycles to skip: a UserError when the
 // inputs end before their skipped cycles do, so that nothing would be
@@ -31,9 +43,10 @@ std::vector<Finding> skippedCycleFindings(const SkippedCycles& skipped, std::int
                                           const std::vector<std::string>& paths);
 
 // After the last pass: bins without counted steps in both directions, across
-// which the PMF cannot continue (not for a log of one-way pulls, whose every
-// bin is such, and which the one-way estimator speaks of); work histograms
-// that lost more than 1 % of their steps on the upper end of their range.
+// which the PMF cannot continue; work histograms that lost more than 1 % of
+// their steps on the upper end of their range. Neither for a log of one-way
+// pulls, whose every bin is crossed one way and whose summary is no PMF: the
+// one-way estimator speaks of it.
 std::vector<Finding> lastPassFindings(const BinSet& forward, const BinSet& reverse, bool oneWayPulls);
 
 // The inputs as the messages name them: one by its name, several by their

@@ -16,6 +16,7 @@
 #include "run/frictionReport.h"
 #include "run/memoryBudget.h"
 #include "run/passFindings.h"
+#include "run/runRecord.h"
 #include "statistics/estimators.h"
 #include "statistics/refinement.h"
 #include "statistics/skippedCycles.h"
@@ -49,6 +50,7 @@ void say(FindingSink& sink, const std::vector<Finding>& findings) {
 EstimatorRequest estimatorRequestOf(const RunParameters& parameters, const RunSettings& settings) {
     EstimatorRequest r;
     r.bins = static_cast<std::size_t>(parameters.positionBins > 0 ? parameters.positionBins : 0);
+    r.rangeEnd = parameters.rangeEnd;
     r.inputs = settings.trajectoryPaths;
     r.kT = settings.kT;
     r.energyUnit = settings.energyUnit;
@@ -104,10 +106,14 @@ RunOutcome runStages(const RunParameters& parameters, const RunSettings& setting
     pass.sameAs = &first.files;
     // A range that misses the data would give empty distributions and a flat
     // PMF that look like results.
-    if (first.contained == 0) {
-        throw UserError(noStepInsideAnyBin(coordinatesCovered(pass), forward, trajectory));
+    // One-way pulls whose every line is longer than a bin go on: their
+    // one-way estimates need only the edges.
+    const std::optional<LinesLongerThanBins> longer = linesLongerThanBins(first, forward, settings.trajectoryPaths);
+    if (first.contained == 0 && !(longer && oneWayInRange(first))) {
+        throw UserError(noStepInsideAnyBin(coordinatesCovered(pass), forward, trajectory, longer));
     }
     say(findings, stageOneFindings(first, forward, settings.trajectoryPaths));
+    if (first.contained == 0) findings.report(*longer);
     onBoth(forward, reverse, layOutHistograms);
     // Every counting pass leaves out the same first cycles of each input.
     std::unique_ptr<SkippedCycles> skipped;
@@ -145,13 +151,16 @@ RunOutcome runStages(const RunParameters& parameters, const RunSettings& setting
     const bool oneWayPulls = finished.oneWay && (finished.oneWay->onlyForward() || finished.oneWay->onlyReverse());
     say(findings, lastPassFindings(forward, reverse, oneWayPulls));
     say(findings, finished.judged);
-    writeRunResults(results, forward, reverse, finished.tables);
+    const std::string record =
+        runRecordText(RunRecordSources{parameters, settings, first.files, forward, finished});
+    writeRunResults(results, forward, reverse, finished.tables, record);
     results.commit();
     say(findings, finished.afterFiles);
     leftByEarlierRuns(results, forward, finished.optionalFiles, findings);
 
+    // One-way pulls have no friction from the back-and-forth dissipation.
     RunOutcome outcome;
-    if (finished.friction) outcome.frictionLine = frictionReport(*finished.friction);
+    if (finished.friction && !oneWayPulls) outcome.frictionLine = frictionReport(*finished.friction);
     return outcome;
 }
 

@@ -1,5 +1,6 @@
 #include "engineFormats.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -33,13 +34,69 @@ void xvgHeader(std::FILE* out, const char* title, const char* yLabel, const std:
     for (std::size_t i = 0; i < legends.size(); ++i) std::fprintf(out, "@ s%zu legend \"%s\"\n", i, legends[i]);
 }
 
+// The sweeps of a run are numbered with at least two digits, all of the
+// same width.
+int sweepDigits(const Pulling& p) {
+    return std::max(2, static_cast<int>(std::to_string(2 * p.cycles).size()));
+}
+
+std::string sweepBase(int sweep, int digits) {
+    char name[32];
+    std::snprintf(name, sizeof name, "sweep%0*d", digits, sweep);
+    return name;
+}
+
+const char* const sweepFileEnds[] = {".mdp", ".pullx.xvg", ".pullf.xvg"};
+
+const struct {
+    EngineFormat format;
+    const char* name;
+    const char* file;  // the one file it writes, or nullptr for the sweeps
+} formats[] = {{EngineFormat::gromacs, "gromacs", nullptr},      {EngineFormat::gromacsReference, "gromacs-ref", nullptr},
+               {EngineFormat::plumed, "plumed", "COLVAR"},       {EngineFormat::plumedWork, "plumed-work", "COLVAR"},
+               {EngineFormat::colvars, "colvars", "colvars.traj"}, {EngineFormat::amber, "amber", "nfe-smd.txt"},
+               {EngineFormat::columns, "columns", "columns.dat"}};
+
 }  // namespace
+
+const char* formatName(EngineFormat format) {
+    for (const auto& f : formats) {
+        if (f.format == format) return f.name;
+    }
+    return "";
+}
+
+std::vector<std::string> formatFileNames(EngineFormat format, const Pulling& p) {
+    for (const auto& f : formats) {
+        if (f.format == format && f.file) return {f.file};
+    }
+    std::vector<std::string> names;
+    const int digits = sweepDigits(p);
+    for (int sweep = 1; sweep <= 2 * p.cycles; ++sweep) {
+        for (const char* end : sweepFileEnds) names.push_back(sweepBase(sweep, digits) + end);
+    }
+    return names;
+}
+
+bool isEngineFileName(const std::string& name) {
+    for (const auto& f : formats) {
+        if (f.file && name == f.file) return true;
+    }
+    if (name.rfind("sweep", 0) != 0) return false;
+    std::size_t digits = 0;
+    while (5 + digits < name.size() && name[5 + digits] >= '0' && name[5 + digits] <= '9') ++digits;
+    if (digits < 2) return false;
+    const std::string end = name.substr(5 + digits);
+    for (const char* e : sweepFileEnds) {
+        if (end == e) return true;
+    }
+    return false;
+}
 
 GromacsWriter::GromacsWriter(std::function<std::FILE*(const std::string&)> create, const Pulling& p,
                              bool referenceColumn)
     : create_(std::move(create)), pulling_(p), reference_(referenceColumn) {
-    digits_ = static_cast<int>(std::to_string(2 * p.cycles).size());
-    if (digits_ < 2) digits_ = 2;
+    digits_ = sweepDigits(p);
     // GROMACS prints the time with four decimals; a record interval those
     // cannot show is printed in full.
     const double tenThousandths = p.timeStepFs * 10;
@@ -49,9 +106,7 @@ GromacsWriter::GromacsWriter(std::function<std::FILE*(const std::string&)> creat
 void GromacsWriter::startSweep(const Record& first, double direction) {
     ++sweep_;
     direction_ = direction;
-    char name[32];
-    std::snprintf(name, sizeof name, "sweep%0*d", digits_, sweep_);
-    const std::string base = name;
+    const std::string base = sweepBase(sweep_, digits_);
     std::FILE* mdp = create_(base + ".mdp");
     const double dtPs = pulling_.timeStepFs / pulling_.substeps * 1e-3;
     std::fprintf(mdp,
@@ -71,7 +126,7 @@ void GromacsWriter::startSweep(const Record& first, double direction) {
                  "pull-nstxout             = %d\n"
                  "pull-nstfout             = %d\n",
                  sweep_, dtPs, static_cast<double>(first.index) * pulling_.timeStepFs * 1e-3, reference_ ? "yes" : "no",
-                 first.lambda * nmPerAngstrom, direction * pulling_.speed * 1e-4, pulling_.spring * springToEngine,
+                 first.lambda * nmPerAngstrom, direction * sweepSpeed(pulling_, direction > 0) * 1e-4, pulling_.spring * springToEngine,
                  pulling_.substeps, pulling_.substeps);
     pullx_ = create_(base + ".pullx.xvg");
     pullf_ = create_(base + ".pullf.xvg");

@@ -7,10 +7,23 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "pullingRun.h"
 
 namespace pullsim {
+
+enum class EngineFormat { gromacs, gromacsReference, plumed, plumedWork, colvars, amber, columns };
+
+// The value of --format that names it.
+const char* formatName(EngineFormat format);
+
+// The files a format writes for the run, in the order it makes them: for
+// GROMACS three per sweep, sweepNN.mdp, sweepNN.pullx.xvg, sweepNN.pullf.xvg.
+std::vector<std::string> formatFileNames(EngineFormat format, const Pulling& p);
+
+// Whether some format writes a file of this name, for some run.
+bool isEngineFileName(const std::string& name);
 
 // GROMACS pulls at one rate per run, so every sweep of lambda is a run of
 // its own, continued from the one before (its time and state): for sweep

@@ -33,6 +33,7 @@ PulledDynamics::PulledDynamics(const Potential& u, const Pulling& p, double h, G
     }
     if (p.hidden.relaxationPs > 0) {
         hidden_ = true;
+        tie_ = p.hidden;
         kappa_ = p.hidden.spring;
         coupling_ = p.hidden.coupling;
         const double diffusionY = kT_ / (kappa_ * p.hidden.relaxationPs);
@@ -43,7 +44,10 @@ PulledDynamics::PulledDynamics(const Potential& u, const Pulling& p, double h, G
 }
 
 void PulledDynamics::drawAtX(Gaussian& gauss) {
-    if (hidden_) y_ = coupling_ * x_ + std::sqrt(kT_ / kappa_) * gauss.next();
+    if (hidden_) {
+        y_ = coupling_ * tie_.follows(x_) + std::sqrt(kT_ / kappa_) * gauss.next();
+        if (tie_.startShift != 0) y_ += tie_.startShift;
+    }
     if (inertial_) v_ = std::sqrt(kT_ / mass_) * gauss.next();
 }
 
@@ -54,7 +58,9 @@ void PulledDynamics::startAt(double x, Gaussian& gauss) {
 
 double PulledDynamics::forceOn(double x, double lambda) const {
     double f = u_.force(x) + spring_ * (lambda - x);
-    if (hidden_) f -= kappa_ * coupling_ * (coupling_ * x - y_);
+    // The tie's force -d/dx kappa/2 (y - c s(x))^2; with the tie everywhere
+    // s(x) = x and s' = 1 exactly.
+    if (hidden_) f -= kappa_ * coupling_ * tie_.slope(x) * (coupling_ * tie_.follows(x) - y_);
     return f;
 }
 
@@ -74,8 +80,8 @@ void PulledDynamics::step(double lambda, Gaussian& gauss) {
         x_ += h_ / 2 * v_;
         v_ += h_ / 2 * forceOn(x_, lambda) / mass_;
     }
-    // y relaxes toward c x from where x stood at the start of the step.
-    if (hidden_) y_ += -mobilityY_ * kappa_ * (y_ - coupling_ * x) + noiseY_ * gauss.next();
+    // y relaxes toward c s(x) from where x stood at the start of the step.
+    if (hidden_) y_ += -mobilityY_ * kappa_ * (y_ - coupling_ * tie_.follows(x)) + noiseY_ * gauss.next();
 }
 
 }  // namespace pullsim

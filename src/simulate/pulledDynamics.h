@@ -11,12 +11,14 @@ namespace pullsim {
 class PulledDynamics {
 public:
     // x starts at --from with lambda; y and the velocity, when there are
-    // any, are drawn from their equilibrium at that x.
+    // any, are drawn from their equilibrium at that x, y then shifted by
+    // --hidden-start.
     PulledDynamics(const Potential& u, const Pulling& p, double h, Gaussian& gauss);
 
     double x() const { return x_; }
     // x set to a new start, y and the velocity drawn again from their
-    // equilibrium at it (a one-way pull that starts afresh).
+    // equilibrium at it, y shifted as at the first start (a one-way pull
+    // that starts afresh).
     void startAt(double x, Gaussian& gauss);
     // One step of h with the spring's centre at lambda.
     void step(double lambda, Gaussian& gauss);
@@ -24,7 +26,8 @@ public:
 private:
     // The force on x from the landscape and the spring, and from y.
     double forceOn(double x, double lambda) const;
-    // y, then the velocity, from their equilibrium at the present x.
+    // y, then the velocity, from their equilibrium at the present x; y
+    // shifted by its start shift.
     void drawAtX(Gaussian& gauss);
 
     const Potential& u_;
@@ -38,6 +41,7 @@ private:
     double mass_ = 0, damping_ = 0, kick_ = 0;
     // The hidden coordinate.
     bool hidden_ = false;
+    HiddenCoordinate tie_;
     double kappa_ = 0, coupling_ = 0, mobilityY_ = 0, noiseY_ = 0;
     double x_, y_ = 0, v_ = 0;
 };

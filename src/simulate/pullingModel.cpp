@@ -21,6 +21,10 @@ double Potential::curvature(double x) const {
     return barrier * (12 * s * s - 4) / (halfWidth * halfWidth);
 }
 
+double sweepSpeed(const Pulling& p, bool outwards) {
+    return outwards || p.reverseSpeed == 0 ? p.speed : p.reverseSpeed;
+}
+
 double exactPmf(const Potential& u, const Pulling& p, double lambda) {
     const double kT = boltzmannKcalPerMolK * p.temperature;
     const double width = std::sqrt(kT / p.spring);  // thermal width of the spring

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace pullsim {
@@ -24,26 +25,42 @@ struct Potential {
     double curvature(double x) const;
 };
 
-// A slow degree of freedom y tied to x by kappa/2 (y - c x)^2 and relaxing
-// in it over tau (overdamped, with D_y = kT / (kappa tau)), as a side chain
-// or the water around a group would: integrated over y the energy does not
-// depend on x, so the PMF of lambda is that of U alone, while y, dragged
-// along with c x, adds a friction of about c^2 kappa tau to that of x and
-// keeps a memory of tau from one bin to the next.
+// A slow degree of freedom y tied to x by kappa/2 (y - c s(x))^2 and
+// relaxing in it over tau (overdamped, with D_y = kT / (kappa tau)), as a
+// side chain or the water around a group would. s(x) = max(x, from): y
+// follows x only beyond `from` (everywhere by default), so that the memory
+// switches on along the range. Integrated over y the tie gives
+// sqrt(2 pi kT / kappa) at every x, since only the centre of y's well moves
+// with x and never its width: the PMF of x is U alone, and that of lambda
+// is unchanged. (A tie whose stiffness changed with x would add
+// -kT ln sqrt(2 pi kT / kappa(x)) to the PMF of x.) Dragged along with
+// c s(x), y adds a friction of about c^2 kappa tau to that of x where
+// s'(x) = 1 and keeps a memory of tau from one bin to the next.
 struct HiddenCoordinate {
     double relaxationPs = 0;  // tau; 0: no hidden coordinate
     double spring = 1.0;      // kappa, kcal/mol/Å^2
     double coupling = 1.0;    // c
+    // Where the tie starts to follow x, Å; -infinity: everywhere.
+    double from = -std::numeric_limits<double>::infinity();
+    // y starts from its equilibrium at the first x shifted by this, Å (at
+    // the start of every pull of a one-way run); 0: from its equilibrium.
+    double startShift = 0;
+
+    // The centre of y's well over c: s(x) = max(x, from), and s'(x).
+    double follows(double x) const { return x > from ? x : from; }
+    double slope(double x) const { return x > from ? 1.0 : 0.0; }
 };
 
 struct Pulling {
     double from = 2.5;           // Å, where lambda starts and returns to
     double to = 7.5;             // Å, where lambda turns back
     double speed = 20.0;         // Å/ns
+    double reverseSpeed = 0;     // Å/ns of the sweeps back to `from`; 0: `speed`
     int cycles = 4;              // there-and-back sweeps, or with oneWay the pulls
     double spring = 20.0;        // kcal/mol/Å^2
     double timeStepFs = 10.0;    // fs, time between two lines of FR.txt
     int substeps = 1;            // Brownian steps per line, each of timeStepFs / substeps
+    int positionDigits = 6;      // decimals of the positions in FR.txt
     double diffusion = 1.0;      // Å^2/ps
     double temperature = 300.0;  // K
     std::uint64_t seed = 1;
@@ -56,6 +73,9 @@ struct Pulling {
     // coefficient); 0: overdamped (Brownian) dynamics.
     double collisionFrequency = 0;
 };
+
+// The speed of lambda on a sweep out to `to` or back to `from`, Å/ns.
+double sweepSpeed(const Pulling& p, bool outwards);
 
 // The free energy of the pulling coordinate: G(lambda) = -kT ln of the
 // integral over x of exp(-(U(x) + k/2 (x - lambda)^2) / kT), by the trapezoid

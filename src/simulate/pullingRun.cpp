@@ -16,17 +16,18 @@ double stiffestRelaxationTimeFs(const Potential& u, const Pulling& p) {
     return kT / (p.diffusion * stiffestCurvature(u, p)) * 1e3;
 }
 
-double lambdaStep(const Pulling& p) {
-    return p.speed * 1e-6 * p.timeStepFs;
+double lambdaStep(const Pulling& p, bool outwards) {
+    return sweepSpeed(p, outwards) * 1e-6 * p.timeStepFs;
 }
 
 double lineCount(const Pulling& p) {
-    return (p.oneWay ? 1.0 : 2.0) * p.cycles * std::ceil((p.to - p.from) / lambdaStep(p));
+    const double out = std::ceil((p.to - p.from) / lambdaStep(p, true));
+    const double back = p.oneWay ? 0.0 : std::ceil((p.to - p.from) / lambdaStep(p, false));
+    return p.cycles * (out + back);
 }
 
 long long runPulling(const Potential& u, const Pulling& p, RunSink& sink) {
     const double dtPs = p.timeStepFs * 1e-3;
-    const double stepLambda = lambdaStep(p);
     // Steps of length h; overdamped, x relaxes in the spring over tau, and a
     // first-order step overstates the effective diffusion by about h / (2
     // tau), which the substeps make small.
@@ -49,6 +50,7 @@ long long runPulling(const Potential& u, const Pulling& p, RunSink& sink) {
         const bool outwards = start || sweep % 2 == 0;
         const double target = outwards ? p.to : p.from;
         const double direction = outwards ? 1.0 : -1.0;
+        const double stepLambda = lambdaStep(p, outwards);
         while (direction * (target - lambda) > 1e-12) {
             const double next =
                 direction > 0 ? std::min(target, lambda + stepLambda) : std::max(target, lambda - stepLambda);

@@ -48,8 +48,8 @@ struct Divergence : std::runtime_error {
 // must stay below it.
 double stiffestRelaxationTimeFs(const Potential& u, const Pulling& p);
 
-// Lambda's displacement per line, in Å.
-double lambdaStep(const Pulling& p);
+// Lambda's displacement per line on a sweep out (or back), in Å.
+double lambdaStep(const Pulling& p, bool outwards = true);
 
 // Number of lines the run writes (a real, so that an absurd request can be
 // recognised before any integer overflows).

@@ -3,8 +3,8 @@
 namespace pullsim {
 
 void FrWriter::line(const Line& l) {
-    std::fprintf(out_, "%.6f %.6f %.6f %.6f %.6f %.6f\n", l.lambdaBefore / 2, l.lambdaAfter / 2, l.force,
-                 -l.lambdaBefore / 2, -l.lambdaAfter / 2, -l.force);
+    std::fprintf(out_, "%.*f %.*f %.6f %.*f %.*f %.6f\n", digits_, l.lambdaBefore / 2, digits_, l.lambdaAfter / 2,
+                 l.force, digits_, -l.lambdaBefore / 2, digits_, -l.lambdaAfter / 2, -l.force);
 }
 
 void writeExactPmf(std::FILE* out, const Potential& u, const Pulling& p) {

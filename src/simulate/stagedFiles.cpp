@@ -1,59 +1,50 @@
 #include "stagedFiles.h"
 
-#include <unistd.h>
+#include <algorithm>
 
-#include <cerrno>
-#include <cstring>
-
-#include "common/replaceTogether.h"
-#include "common/temporaryFiles.h"
+#include "runSet.h"
 
 namespace pullsim {
 
-StagedFiles::~StagedFiles() {
-    for (const Staged& s : files_) {
-        if (s.file) std::fclose(s.file);
-        if (s.temporary.empty()) continue;
-        ::unlink(s.temporary.c_str());
-        pulldist::forgetTemporary(s.place);
+namespace {
+
+pulldist::GuardRules simulatorRules() {
+    pulldist::GuardRules rules;
+    rules.temporaryPrefix = temporaryPrefix;
+    return rules;
+}
+
+}  // namespace
+
+StagedFiles::StagedFiles(std::string dir, std::vector<std::string> names)
+    : dir_(std::move(dir)), names_(std::move(names)), guard_(simulatorRules()) {
+    guard_.removeEndedRunsTemporaries(dir_);
+    const EarlierFiles left = earlierFilesLeft(dir_, names_);
+    if (!left.unlisted.empty()) {
+        std::vector<std::string> paths;
+        for (const std::string& name : left.unlisted) paths.push_back(pathOf(name));
+        throw WriteError(
+            someOf(paths) + (paths.size() == 1 ? " is" : " are") +
+            " named as this program's files, but this run does not write " + (paths.size() == 1 ? "it" : "them") +
+            " and no earlier run listed " + (paths.size() == 1 ? "it" : "them") + " as its own (in " +
+            pathOf(setListName) + "): beside this run's files " + (paths.size() == 1 ? "it" : "they") +
+            " would pass for part of it; remove " + (paths.size() == 1 ? "it" : "them") + ", or give another --dir");
     }
-    pulldist::freeForgottenTemporaries();
+    for (const std::string& name : left.listed) guard_.removeWithCommit(pathOf(name));
+    removed_ = left.listed;
+    list_ = guard_.open(pathOf(setListName)).stream();
 }
 
 std::FILE* StagedFiles::create(const std::string& name) {
-    Staged s{name, "", nullptr, 0};
-    const int fd = pulldist::createNumberedTemporary(dir_ + "/." + name + ".tmp-", s.temporary, s.place);
-    if (fd < 0) throw WriteError("cannot create a file in " + dir_ + ": " + std::strerror(errno));
-    s.file = ::fdopen(fd, "w");
-    if (!s.file) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(s.temporary.c_str());
-        pulldist::forgetTemporary(s.place);
-        throw WriteError("cannot write " + pathOf(name) + ": " + std::strerror(error));
+    if (std::find(names_.begin(), names_.end(), name) == names_.end()) {
+        throw std::logic_error(name + " is not one of the files of the run's set");
     }
-    files_.push_back(s);
-    return s.file;
+    return guard_.open(pathOf(name)).stream();
 }
 
 void StagedFiles::commit() {
-    std::vector<pulldist::Replacement> replacements;
-    for (Staged& s : files_) {
-        const bool written = std::ferror(s.file) == 0;
-        const bool closed = std::fclose(s.file) == 0;
-        s.file = nullptr;
-        if (!written || !closed) {
-            throw WriteError("cannot write " + pathOf(s.name) + ": " + std::strerror(errno) +
-                             "; no file of this run was put in place, earlier files are as they were");
-        }
-        replacements.push_back({s.temporary, pathOf(s.name)});
-    }
-    const pulldist::ReplaceOutcome outcome = pulldist::replaceTogether(replacements);
-    if (!outcome.inPlace) throw WriteError(pulldist::failureMessage(outcome, "file", "files"));
-    for (Staged& s : files_) {
-        pulldist::forgetTemporary(s.place);
-        s.temporary.clear();
-    }
+    writeSetList(list_, names_);
+    guard_.commit();
 }
 
 }  // namespace pullsim

@@ -25,7 +25,7 @@ void spreadCells(TableRow& row, const std::vector<double>& values) {
     row.real(interval.low).real(interval.high).real(spreadOf(values));
 }
 
-void convergenceFindings(const CycleStatistics& cycles, const CycleSums& sums, const BinSet& forward,
+void convergenceFindings(const CycleStatistics& cycles, const CycleSums& sums, const BinSet& forward, double rangeEnd,
                          std::size_t inputs, EstimatorResults& results) {
     const HalvesCompared h = compareWithSecondHalf(cycles.convergence, convergenceTail, fewestClustersPerHalf);
     const PartCompared* part = h.differing();
@@ -34,7 +34,7 @@ void convergenceFindings(const CycleStatistics& cycles, const CycleSums& sums, c
     // last cluster excepted, which no first half holds.
     HalvesDiffer d;
     d.quarter = part == &h.firstQuarter;
-    d.x = edgeOf(forward, part->edge);
+    d.x = RangeEdges(forward, rangeEnd).at(part->edge);
     d.size = part->size;
     d.limit = part->limit;
     d.clusters = h.secondHalfClusters;
@@ -79,26 +79,40 @@ void CycleEstimator::finish(const BinSet& forward, const BinSet& reverse, Estima
     results.cycles = &statistics_;
     results.cycleSums = &sums_;
     const char* unit = request_.energyUnit;
-    results.tables.push_back(pmfErrorsTable(forward, reverse, statistics_, quoted_, unit));
-    results.tables.push_back(pmfByInputTable(forward, statistics_, unit));
-    results.tables.push_back(pmfConvergenceTable(forward, statistics_, unit));
+    const RangeEdges edges(forward, request_.rangeEnd);
+    results.tables.push_back(pmfErrorsTable(forward, reverse, edges, statistics_, quoted_, unit));
+    results.tables.push_back(pmfByInputTable(edges, statistics_, unit));
+    results.tables.push_back(pmfConvergenceTable(edges, statistics_, unit));
     const bool bootstrap = statistics_.bootstrap.resamples > 0;
-    if (bootstrap) results.tables.push_back(pmfBootstrapTable(forward, statistics_, request_.kT, unit));
+    if (bootstrap) results.tables.push_back(pmfBootstrapTable(forward, edges, statistics_, request_.kT, unit));
     if (bootstrap && request_.bootstrapProfiles) {
-        results.tables.push_back(pmfBootstrapProfilesTable(forward, statistics_, unit));
+        results.tables.push_back(pmfBootstrapProfilesTable(edges, statistics_, unit));
     }
     results.optionalFiles.push_back({pmfBootstrapFileName, "--bootstrap", bootstrap});
     results.optionalFiles.push_back(
         {pmfBootstrapProfilesFileName, "--bootstrap-profiles", bootstrap && request_.bootstrapProfiles});
-    convergenceFindings(statistics_, sums_, forward, request_.inputs.size(), results);
+    results.cycleResamples = statistics_.bootstrap.resamples;
+    // The PMF and the friction quote the error over whole cycles from
+    // fewestClustersToQuote clusters on, else the one over traversals.
+    const bool overCycles = statistics_.quotable();
+    results.quotedErrors.push_back({pmfErrorsFileName, "PMF_wMean", overCycles ? "SE_PMF_cycles" : "SE_PMF_traversals",
+                                    overCycles ? "clusters of whole pulling cycles" : "traversals of a bin"});
+    results.quotedErrors.push_back({pmfErrorsFileName, "friction", overCycles ? "SE_friction_cycles" : "SE_friction",
+                                    overCycles ? "clusters of whole pulling cycles" : "traversals of a bin"});
+    if (bootstrap) {
+        results.quotedErrors.push_back({pmfBootstrapFileName, "PMF_wMean", "SE_PMF_bootstrap",
+                                        "a bootstrap of clusters of whole pulling cycles"});
+    }
+    convergenceFindings(statistics_, sums_, forward, request_.rangeEnd, request_.inputs.size(), results);
     if (sums_.zeroLengthLines() > 0) {
         results.judged.push_back(ZeroLengthLinesContinue{InputsNamed{request_.inputs}, sums_.zeroLengthLines()});
     }
     bootstrapFindings(statistics_, request_, results);
 }
 
-ResultTable pmfErrorsTable(const BinSet& forward, const BinSet& reverse, const CycleStatistics& cycles,
-                           const std::vector<BinFriction>& quoted, const char* energyUnit) {
+ResultTable pmfErrorsTable(const BinSet& forward, const BinSet& reverse, const RangeEdges& edges,
+                           const CycleStatistics& cycles, const std::vector<BinFriction>& quoted,
+                           const char* energyUnit) {
     const Units u(energyUnit);
     ResultTable t;
     t.file = pmfErrorsFileName;
@@ -132,10 +146,12 @@ ResultTable pmfErrorsTable(const BinSet& forward, const BinSet& reverse, const C
                  {"SE_friction_cycles", u.friction},
                  {"SE_PMF_inputs", u.energy},
                  {"SE_PMF_cycles_end", u.energy},
-                 {"SE_PMF_inputs_end", u.energy}};
+                 {"SE_PMF_inputs_end", u.energy},
+                 {"friction_low", u.friction},
+                 {"friction_high", u.friction}};
     t.rows = forward.bins.size();
     auto pmf = std::make_shared<RunningPmf>();
-    t.makeRow = [&forward, &reverse, &cycles, &quoted, pmf](std::size_t i, TableRow& row) {
+    t.makeRow = [&forward, &reverse, edges, &cycles, &quoted, pmf](std::size_t i, TableRow& row) {
         if (i == 0) *pmf = RunningPmf{};  // the sums start again with every writing of the table
         const PositionBin& F = forward.bins[i];
         const PositionBin& R = reverse.bins[i];
@@ -159,7 +175,7 @@ ResultTable pmfErrorsTable(const BinSet& forward, const BinSet& reverse, const C
             .flag(frictionResolved(quoted[i].friction, quoted[i].seFriction))
             .flag(hasBothDirections(F, R))
             .flag(hasFewTraversals(F, R))
-            .real(F.end);
+            .real(edges.endOf(i));
         pmf->cross(F, R, b);
         pmfCells(*pmf);
         row.real(cycles.overCycles.pmf[i])
@@ -171,11 +187,15 @@ ResultTable pmfErrorsTable(const BinSet& forward, const BinSet& reverse, const C
             .real(cycles.overInputs.pmf[i])
             .real(cycles.overCycles.pmf[i + 1])
             .real(cycles.overInputs.pmf[i + 1]);
+        // The 95 % interval of the friction with the error its verdict
+        // quotes (the diffusion profile's), γ ± 1.96 SE.
+        row.real(quoted[i].friction - normal95 * quoted[i].seFriction)
+            .real(quoted[i].friction + normal95 * quoted[i].seFriction);
     };
     return t;
 }
 
-ResultTable pmfByInputTable(const BinSet& forward, const CycleStatistics& cycles, const char* energyUnit) {
+ResultTable pmfByInputTable(const RangeEdges& edges, const CycleStatistics& cycles, const char* energyUnit) {
     const Units u(energyUnit);
     ResultTable t;
     t.file = pmfByInputFileName;
@@ -183,15 +203,15 @@ ResultTable pmfByInputTable(const BinSet& forward, const CycleStatistics& cycles
     for (std::size_t f = 0; f < cycles.inputPmfs.size(); ++f) {
         t.columns.push_back({"PMF_input" + std::to_string(f + 1), u.energy});
     }
-    t.rows = forward.bins.size() + 1;
-    t.makeRow = [&forward, &cycles](std::size_t i, TableRow& row) {
-        row.real(edgeOf(forward, i));
+    t.rows = edges.count();
+    t.makeRow = [edges, &cycles](std::size_t i, TableRow& row) {
+        row.real(edges.at(i));
         for (const std::vector<double>& pmf : cycles.inputPmfs) row.real(pmf[i]);
     };
     return t;
 }
 
-ResultTable pmfConvergenceTable(const BinSet& forward, const CycleStatistics& cycles, const char* energyUnit) {
+ResultTable pmfConvergenceTable(const RangeEdges& edges, const CycleStatistics& cycles, const char* energyUnit) {
     const Units u(energyUnit);
     ResultTable t;
     t.file = pmfConvergenceFileName;
@@ -200,18 +220,18 @@ ResultTable pmfConvergenceTable(const BinSet& forward, const CycleStatistics& cy
         t.columns.push_back({std::string("PMF_") + part, u.energy});
         t.columns.push_back({std::string("SE_") + part, u.energy});
     }
-    t.rows = forward.bins.size() + 1;
-    t.makeRow = [&forward, &cycles](std::size_t i, TableRow& row) {
+    t.rows = edges.count();
+    t.makeRow = [edges, &cycles](std::size_t i, TableRow& row) {
         const PmfConvergence& c = cycles.convergence;
         const PmfOfClusters* parts[] = {&c.quarters[0], &c.quarters[1], &c.quarters[2], &c.quarters[3],
                                         &c.secondHalf};
-        row.real(edgeOf(forward, i));
+        row.real(edges.at(i));
         for (const PmfOfClusters* part : parts) row.real(part->pmf[i]).real(part->error[i]);
     };
     return t;
 }
 
-ResultTable pmfBootstrapTable(const BinSet& forward, const CycleStatistics& cycles, double kT,
+ResultTable pmfBootstrapTable(const BinSet& forward, const RangeEdges& edges, const CycleStatistics& cycles, double kT,
                               const char* energyUnit) {
     const Units u(energyUnit);
     ResultTable t;
@@ -233,7 +253,7 @@ ResultTable pmfBootstrapTable(const BinSet& forward, const CycleStatistics& cycl
                  {"PMF_end_high", u.energy},
                  {"SE_PMF_end_bootstrap", u.energy}};
     t.rows = forward.bins.size();
-    t.makeRow = [&forward, &cycles, kT](std::size_t i, TableRow& row) {
+    t.makeRow = [&forward, edges, &cycles, kT](std::size_t i, TableRow& row) {
         const ClusterBootstrap& boot = cycles.bootstrap;
         const std::vector<double> work = boot.workOfBin(i);
         // The friction of each resample over the run's own mean speed and the
@@ -250,22 +270,22 @@ ResultTable pmfBootstrapTable(const BinSet& forward, const CycleStatistics& cycl
         spreadCells(row, boot.pmfAtEdge(i));
         spreadCells(row, work);
         spreadCells(row, friction);
-        row.real(diffusion.low).real(diffusion.high).real(forward.bins[i].end);
+        row.real(diffusion.low).real(diffusion.high).real(edges.endOf(i));
         spreadCells(row, boot.pmfAtEdge(i + 1));
     };
     return t;
 }
 
-ResultTable pmfBootstrapProfilesTable(const BinSet& forward, const CycleStatistics& cycles, const char* energyUnit) {
+ResultTable pmfBootstrapProfilesTable(const RangeEdges& edges, const CycleStatistics& cycles, const char* energyUnit) {
     const Units u(energyUnit);
     const ClusterBootstrap& boot = cycles.bootstrap;
     ResultTable t;
     t.file = pmfBootstrapProfilesFileName;
     t.columns = {{"x", u.length}};
     for (std::size_t b = 0; b < boot.resamples; ++b) t.columns.push_back({"PMF_" + std::to_string(b + 1), u.energy});
-    t.rows = forward.bins.size() + 1;
-    t.makeRow = [&forward, &boot](std::size_t i, TableRow& row) {
-        row.real(edgeOf(forward, i));
+    t.rows = edges.count();
+    t.makeRow = [edges, &boot](std::size_t i, TableRow& row) {
+        row.real(edges.at(i));
         for (std::size_t b = 0; b < boot.resamples; ++b) row.real(boot.pmf[b * (boot.bins + 1) + i]);
     };
     return t;

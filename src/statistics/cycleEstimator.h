@@ -12,6 +12,7 @@
 #include "statistics/cycleStatistics.h"
 #include "statistics/cycleSums.h"
 #include "statistics/estimator.h"
+#include "statistics/rangeEdges.h"
 
 namespace pulldist {
 
@@ -49,24 +50,25 @@ private:
 // the bins before it, added after each bin's row in index order like the
 // summary's; NaN from the first bin without counted steps in both directions
 // on, whose increment is unknown.
-ResultTable pmfErrorsTable(const BinSet& forward, const BinSet& reverse, const CycleStatistics& cycles,
-                           const std::vector<BinFriction>& quoted, const char* energyUnit);
+ResultTable pmfErrorsTable(const BinSet& forward, const BinSet& reverse, const RangeEdges& edges,
+                           const CycleStatistics& cycles, const std::vector<BinFriction>& quoted,
+                           const char* energyUnit);
 
 // PMF_wMean of every input alone, at the B + 1 edges.
-ResultTable pmfByInputTable(const BinSet& forward, const CycleStatistics& cycles, const char* energyUnit);
+ResultTable pmfByInputTable(const RangeEdges& edges, const CycleStatistics& cycles, const char* energyUnit);
 
 // PMF_wMean and its cycle error from the first 25, 50, 75 and 100 % of the
 // clusters and from the second half.
-ResultTable pmfConvergenceTable(const BinSet& forward, const CycleStatistics& cycles, const char* energyUnit);
+ResultTable pmfConvergenceTable(const RangeEdges& edges, const CycleStatistics& cycles, const char* energyUnit);
 
 // The bootstrap's 95 % percentile intervals and standard errors of the PMF
 // at both ends of every bin, of its dissipated work and its friction (each
 // resample's W_d over the run's own distance pulled), and the interval of D
 // = kT / friction that the friction's maps to (NaN without kT).
-ResultTable pmfBootstrapTable(const BinSet& forward, const CycleStatistics& cycles, double kT,
+ResultTable pmfBootstrapTable(const BinSet& forward, const RangeEdges& edges, const CycleStatistics& cycles, double kT,
                               const char* energyUnit);
 
 // Every resampled PMF at the B + 1 edges.
-ResultTable pmfBootstrapProfilesTable(const BinSet& forward, const CycleStatistics& cycles, const char* energyUnit);
+ResultTable pmfBootstrapProfilesTable(const RangeEdges& edges, const CycleStatistics& cycles, const char* energyUnit);
 
 }  // namespace pulldist

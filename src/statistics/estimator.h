@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ class CycleSums;
 // What the estimators read of the run request.
 struct EstimatorRequest {
     std::size_t bins = 0;             // position bins in each set
+    double rangeEnd = std::numeric_limits<double>::quiet_NaN();  // as given: the last edge of the added files
     std::vector<std::string> inputs;  // the input files as given, read as one log
     double kT = 0;           // in the energy unit of the log's work; 0 without a temperature
     const char* energyUnit = "kcal/mol";
@@ -66,6 +68,13 @@ struct FrictionOverRange {
     std::size_t clusters = 0;
 };
 
+// Which error a table quotes for an estimate: the column of the estimate,
+// the column of its error and what that error is taken over.
+struct QuotedError {
+    std::string file;  // in work_distributions/
+    std::string column, error, over;
+};
+
 // What the estimators finish into, in the order they finish; a later
 // estimator reads what an earlier one published.
 struct EstimatorResults {
@@ -73,7 +82,11 @@ struct EstimatorResults {
     std::vector<Finding> judged;            // said before the files are written
     std::vector<Finding> afterFiles;        // said once the files are in place
     std::vector<OptionalFile> optionalFiles;
+    std::vector<QuotedError> quotedErrors;
     std::optional<FrictionOverRange> friction;
+    // The resamples each bootstrap drew, and the seed of the one-way ones.
+    std::size_t cycleResamples = 0, oneWayResamples = 0;
+    std::uint64_t oneWaySeed = 0;
     const CycleStatistics* cycles = nullptr;
     const OneWayResult* oneWay = nullptr;
     const CycleSums* cycleSums = nullptr;  // what the cycle statistics were made from

@@ -4,6 +4,7 @@
 
 #include "report/resultPaths.h"
 #include "report/tableUnits.h"
+#include "statistics/rangeEdges.h"
 #include "statistics/cycleStatistics.h"
 
 namespace pulldist {
@@ -28,15 +29,17 @@ const OneWayEstimate* firstFailing(const Side& side, Test fails) {
     return nullptr;
 }
 
-void whereUnreliable(const Side& side, const ResultPath& file, std::vector<Finding>& findings) {
-    // With so few pulls the effective pulls lie below the limit everywhere
-    // and every error is itself uncertain: one statement says so, instead of
-    // a warning from the first edge on.
-    if (side.counts.sweeps <= fewestPullsToJudge) {
-        findings.push_back(OneWayOnFewPulls{side.forward, side.counts.sweeps, file});
-    } else if (const OneWayEstimate* row = firstFailing(side, [](const OneWayEstimate& r) {
-                   return r.effectivePulls < fewestEffectivePulls;
-               })) {
+void whereUnreliable(const Side& side, bool fewPullsSaid, const ResultPath& file, std::vector<Finding>& findings) {
+    // The spread of the works makes the exponential average unreliable where
+    // it leaves fewer than fewestEffectivePulls, and fewer than half the
+    // pulls, to carry it: a few pulls of like works carry it all. Where the
+    // pulls are so few that the run said so once, it is not said again from
+    // the first edge on.
+    const auto fewCarry = [](const OneWayEstimate& r) {
+        return r.effectivePulls < fewestEffectivePulls && r.effectivePulls < static_cast<double>(r.sweeps) / 2;
+    };
+    const OneWayEstimate* row = fewPullsSaid ? nullptr : firstFailing(side, fewCarry);
+    if (row) {
         findings.push_back(
             ExponentialUnreliable{side.forward, row->x, row->effectivePulls, fewestEffectivePulls, row->sweeps, file});
     }
@@ -57,6 +60,57 @@ void whereUnreliable(const Side& side, const ResultPath& file, std::vector<Findi
     }
 }
 
+// The largest SD of the works over the edges, in kT.
+double largestSpread(const OneWayDirection& d, double kT) {
+    double largest = 0;
+    for (const OneWayEstimate& row : d.rows) {
+        if (row.sweeps >= 2 && row.sdWork / kT > largest) largest = row.sdWork / kT;
+    }
+    return largest;
+}
+
+// Works that agree to within this many kT are the same pull written
+// n times, as far as their printed digits tell.
+constexpr double alikeWithin = 1e-6;
+
+// The last edge a sweep of the direction reached, in the order they pass them.
+const OneWayEstimate* lastReached(const Side& side) {
+    const std::vector<OneWayEstimate>& rows = side.counts.rows;
+    const OneWayEstimate* last = nullptr;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const OneWayEstimate& row = rows[side.forward ? k : rows.size() - 1 - k];
+        if (row.sweeps > 0) last = &row;
+    }
+    return last;
+}
+
+// What the pulls of a one-way log give at the end of the range, and what so
+// few or so alike pulls can give at all; then where the estimates stop being
+// reliable.
+void whatThePullsGive(const Side& side, const EstimatorRequest& request, const ResultPath& file,
+                      std::vector<Finding>& findings) {
+    const std::vector<OneWayEstimate>& rows = side.counts.rows;
+    const OneWayEstimate& end = side.forward ? rows.back() : rows.front();
+    const OneWayEstimate* last = lastReached(side);
+    if (end.sweeps == 0 && last) {
+        findings.push_back(
+            EndNotReached{side.forward, end.x, last->x, side.counts.farthest, side.counts.sweeps, file});
+    }
+    if (side.counts.sweeps == 1 && last) {
+        findings.push_back(OnePull{side.forward, last->x, last->meanWork, file});
+        return;
+    }
+    if (!(request.kT > 0)) return;
+    const double spread = largestSpread(side.counts, request.kT);
+    if (spread < alikeWithin) {
+        findings.push_back(PullsAgree{side.forward, side.counts.sweeps, spread, file});
+        return;
+    }
+    const bool few = static_cast<double>(side.counts.sweeps) < fewestEffectivePulls;
+    if (few) findings.push_back(FewPulls{side.forward, side.counts.sweeps, fewestEffectivePulls, file});
+    whereUnreliable(side, few, file, findings);
+}
+
 void whatOneWayDataSupport(const Side& side, const EstimatorRequest& request, std::vector<Finding>& findings) {
     const ResultPath oneWayFile{inWorkDirectory(pmfOneWayFileName)};
     const double firstEdge =
@@ -74,7 +128,7 @@ void whatOneWayDataSupport(const Side& side, const EstimatorRequest& request, st
     if (side.counts.startedInside > 0) {
         findings.push_back(SweepsStartInside{side.forward, side.counts.startedInside, firstEdge, oneWayFile});
     }
-    if (side.counts.sweeps > 0 && request.kT > 0) whereUnreliable(side, oneWayFile, findings);
+    if (side.counts.sweeps > 0) whatThePullsGive(side, request, oneWayFile, findings);
 }
 
 }  // namespace
@@ -102,18 +156,29 @@ std::vector<MemoryShare> OneWayEstimator::memory(const EstimatorRequest& request
     return {{"the resamples of the one-way estimates (" + std::to_string(r.resamples) + " each way)",
              2 * OneWayWorks::resampleBytes(edges, r.resamples) + static_cast<double>(r.resamples) * sizeof(double)},
             {"the batches of sweeps that the one-way resamples take in",
-             2 * OneWayWorks::batchBytes(edges, r.resamples)}};
+             2 * OneWayWorks::batchBytes(edges, r.resamples)},
+            {"the pull under way of the table of the pulls", PullTable::bytesFor(edges)}};
 }
 
 OneWayEstimator::OneWayEstimator(const EstimatorRequest& request, const BinSet& forward)
     : request_(request),
       resampling_(oneWayResampling(request)),
-      sweeps_(forward, request.kT, resampling_.resamples, resampling_.seed, request.threads > 1) {}
+      sweeps_(forward, request.kT, resampling_.resamples, resampling_.seed, request.threads > 1, request.rangeEnd),
+      pulls_(request.bins + 1) {
+    sweeps_.followedBy(&pulls_);
+}
 
-void OneWayEstimator::finish(const BinSet&, const BinSet&, EstimatorResults& results) {
+void OneWayEstimator::finish(const BinSet& forward, const BinSet&, EstimatorResults& results) {
     result_ = sweeps_.result();
     results.oneWay = &result_;
     results.tables.push_back(pmfOneWayTable(result_, request_.energyUnit));
+    results.tables.push_back(pulls_.table(RangeEdges(forward, request_.rangeEnd).all(), request_.energyUnit));
+    results.oneWayResamples = resampling_.resamples;
+    results.oneWaySeed = resampling_.seed;
+    for (const char* estimate : {"PMF_cumulant", "PMF_exponential"}) {
+        results.quotedErrors.push_back({pmfOneWayFileName, estimate, std::string("SE_") + estimate,
+                                        "a Poisson bootstrap of whole sweeps"});
+    }
     const bool seedSaid = results.cycles && request_.bootstrap > 0 && results.cycles->bootstrap.resamples > 0;
     for (Finding& f : oneWayFindings(result_, resampling_, request_, seedSaid)) results.afterFiles.push_back(f);
 }
@@ -146,7 +211,8 @@ ResultTable pmfOneWayTable(const OneWayResult& oneWay, const char* energyUnit) {
                  {"sweeps", u.count},        {"meanWork", u.energy},
                  {"SD_work", u.energy},      {"PMF_cumulant", u.energy},
                  {"SE_PMF_cumulant", u.energy}, {"PMF_exponential", u.energy},
-                 {"SE_PMF_exponential", u.energy}, {"effectivePulls", u.count}};
+                 {"SE_PMF_exponential", u.energy}, {"effectivePulls", u.count},
+                 {"fewerThan10EffectivePulls", u.count}};
     const std::size_t forwardRows = oneWay.forward.sweeps > 0 ? oneWay.forward.rows.size() : 0;
     const std::size_t reverseRows = oneWay.reverse.sweeps > 0 ? oneWay.reverse.rows.size() : 0;
     t.rows = forwardRows + reverseRows;
@@ -162,7 +228,8 @@ ResultTable pmfOneWayTable(const OneWayResult& oneWay, const char* energyUnit) {
             .real(e.sePmfCumulant)
             .real(e.pmfExponential)
             .real(e.sePmfExponential)
-            .real(e.effectivePulls);
+            .real(e.effectivePulls)
+            .flag(e.effectivePulls < fewestEffectivePulls);
     };
     return t;
 }

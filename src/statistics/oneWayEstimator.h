@@ -26,13 +26,13 @@ constexpr std::uint64_t oneWaySeed = 0;
 constexpr double oneWayResampleBudget = 256.0 * 1024 * 1024;
 
 // The effective number of pulls below which the exponential average is said
-// to be unreliable; with at most fewestPullsToJudge pulls in all, one
-// statement says that every estimate rests on too few. The cumulant estimate
-// is said to be unreliable where it and the exponential average differ by
-// more than estimatesDisagreeBeyond times their combined error (the two come
-// from the same works, so the combined error is the looser test).
+// to be unreliable; with fewer pulls than that in all, one statement says
+// that every estimate rests on them instead. The cumulant estimate is said to
+// be unreliable where it and the exponential average (its error floored)
+// differ by more than estimatesDisagreeBeyond times their combined error
+// (the two come from the same works, so the combined error is the looser
+// test).
 constexpr double fewestEffectivePulls = 10;
-constexpr std::int64_t fewestPullsToJudge = 10;
 constexpr double estimatesDisagreeBeyond = 2;
 
 // How many resamples the one-way errors take and from which seed: --bootstrap
@@ -61,6 +61,7 @@ private:
     EstimatorRequest request_;
     OneWayResampling resampling_;
     SweepWorks sweeps_;
+    PullTable pulls_;
     OneWayResult result_;
 };
 

@@ -22,12 +22,13 @@ std::vector<MemoryShare> ReplicaEstimator::memory(const EstimatorRequest& reques
 
 void ReplicaEstimator::finish(const BinSet& forward, const BinSet&, EstimatorResults& results) {
     if (!results.cycles || !results.cycleSums) return;
-    const std::optional<ReplicasDisagree> f = replicasDisagree(*results.cycles, *results.cycleSums, request_.inputs, forward);
+    const std::optional<ReplicasDisagree> f = replicasDisagree(*results.cycles, *results.cycleSums, request_.inputs,
+                                                               RangeEdges(forward, request_.rangeEnd));
     if (f) results.judged.push_back(*f);
 }
 
 std::optional<ReplicasDisagree> replicasDisagree(const CycleStatistics& cycles, const CycleSums& sums,
-                                                 const std::vector<std::string>& inputs, const BinSet& forward) {
+                                                 const std::vector<std::string>& inputs, const RangeEdges& edges) {
     const std::size_t M = sums.inputs();
     if (M < fewestInputsForTheirError || inputs.size() != M) return std::nullopt;
     ReplicasDisagree d;
@@ -40,7 +41,7 @@ std::optional<ReplicasDisagree> replicasDisagree(const CycleStatistics& cycles, 
         // NaN (no error, no PMF past a bin crossed one way) judges nothing.
         if (ratio > d.ratio) {
             d.ratio = ratio;
-            d.x = edgeOf(forward, i);
+            d.x = edges.at(i);
         }
     }
     if (!(d.ratio > d.limit)) return std::nullopt;
@@ -53,7 +54,7 @@ std::optional<ReplicasDisagree> replicasDisagree(const CycleStatistics& cycles, 
             const double z = std::fabs(alone.pmf[i] - others.pmf[i]) / alone.error[i];
             if (z > d.worstDeviation) {
                 d.worstDeviation = z;
-                d.worstX = edgeOf(forward, i);
+                d.worstX = edges.at(i);
                 d.worstInput = inputs[f];
             }
         }

@@ -14,6 +14,7 @@
 
 #include "statistics/cycleStatistics.h"
 #include "statistics/estimator.h"
+#include "statistics/rangeEdges.h"
 
 namespace pulldist {
 
@@ -37,6 +38,6 @@ private:
 
 // The finding on the replicas, or none where they agree or are fewer than three.
 std::optional<ReplicasDisagree> replicasDisagree(const CycleStatistics& cycles, const CycleSums& sums,
-                                                 const std::vector<std::string>& inputs, const BinSet& forward);
+                                                 const std::vector<std::string>& inputs, const RangeEdges& edges);
 
 }  // namespace pulldist

@@ -88,8 +88,10 @@ void SpeedExtrapolationEstimator::finish(const BinSet& forward, const BinSet&, E
             slow_ = pmfOfInputs(*results.cycleSums, groups_.slow);
             fast_ = pmfOfInputs(*results.cycleSums, groups_.fast);
             extrapolated_ = extrapolatedToZeroSpeed(slow_, fast_, groups_.slowSpeed, groups_.fastSpeed);
-            results.tables.push_back(
-                pmfSpeedExtrapolatedTable(forward, groups_, slow_, fast_, extrapolated_, request_.energyUnit));
+            results.tables.push_back(pmfSpeedExtrapolatedTable(RangeEdges(forward, request_.rangeEnd), groups_, slow_,
+                                                               fast_, extrapolated_, request_.energyUnit));
+            results.quotedErrors.push_back({pmfSpeedExtrapolatedFileName, "PMF_extrapolated", "SE_PMF_extrapolated",
+                                            "clusters of whole pulling cycles of the inputs of each speed"});
             SpeedExtrapolated said{groups_.slowSpeed, groups_.fastSpeed, {}, {}, file};
             for (std::size_t f = 0; f < request_.inputs.size(); ++f) {
                 if (groups_.slow[f]) said.slowInputs.push_back(request_.inputs[f]);
@@ -106,7 +108,7 @@ void SpeedExtrapolationEstimator::finish(const BinSet& forward, const BinSet&, E
     results.optionalFiles.push_back({pmfSpeedExtrapolatedFileName, "--extrapolate-speed", written});
 }
 
-ResultTable pmfSpeedExtrapolatedTable(const BinSet& forward, const SpeedGroups& groups, const GroupPmf& slow,
+ResultTable pmfSpeedExtrapolatedTable(const RangeEdges& edges, const SpeedGroups& groups, const GroupPmf& slow,
                                       const GroupPmf& fast, const Extrapolated& extrapolated, const char* energyUnit) {
     const Units u(energyUnit);
     ResultTable t;
@@ -120,9 +122,9 @@ ResultTable pmfSpeedExtrapolatedTable(const BinSet& forward, const SpeedGroups& 
                  {"SE_PMF_extrapolated", u.energy},
                  {"speedSlow", u.speed},
                  {"speedFast", u.speed}};
-    t.rows = forward.bins.size() + 1;
-    t.makeRow = [&forward, &groups, &slow, &fast, &extrapolated](std::size_t i, TableRow& row) {
-        row.real(edgeOf(forward, i))
+    t.rows = edges.count();
+    t.makeRow = [edges, &groups, &slow, &fast, &extrapolated](std::size_t i, TableRow& row) {
+        row.real(edges.at(i))
             .real(slow.pmf[i])
             .real(slow.error[i])
             .real(fast.pmf[i])

@@ -21,6 +21,7 @@
 
 #include "statistics/estimator.h"
 #include "statistics/inputGroups.h"
+#include "statistics/rangeEdges.h"
 
 namespace pulldist {
 
@@ -65,7 +66,7 @@ private:
 
 // Per bin edge: x, the PMF of each speed with its error, the extrapolation
 // with its error, and the two speeds.
-ResultTable pmfSpeedExtrapolatedTable(const BinSet& forward, const SpeedGroups& groups, const GroupPmf& slow,
+ResultTable pmfSpeedExtrapolatedTable(const RangeEdges& edges, const SpeedGroups& groups, const GroupPmf& slow,
                                       const GroupPmf& fast, const Extrapolated& extrapolated, const char* energyUnit);
 
 }  // namespace pulldist

@@ -57,6 +57,8 @@ void SpeedWeightedEstimator::finish(const BinSet& forward, const BinSet& reverse
                       [this](std::size_t i, TableRow& row) {
                           row.real(pmf_[i]).real(error_[i]).real(pmf_[i + 1]).real(error_[i + 1]);
                       });
+        results.quotedErrors.push_back(
+            {pmfErrorsFileName, speedWeightedColumn, "SE_PMF_speedWeighted_cycles", "clusters of whole pulling cycles"});
     }
     if (!results.cycles) return;
     // The error PMF_wMean quotes: over cycles from enough clusters on, else
@@ -68,7 +70,7 @@ void SpeedWeightedEstimator::finish(const BinSet& forward, const BinSet& reverse
     for (std::size_t i = 0; i < bias.size(); ++i) {
         if (std::isnan(pmf_[i])) bias[i] = notANumber;
     }
-    const SpeedBias found = speedBiasOf(bias, quoted, weights_, forward);
+    const SpeedBias found = speedBiasOf(bias, quoted, weights_, RangeEdges(forward, request_.rangeEnd));
     if (!found.found) return;
     SpeedsDiffer said = found.finding;
     said.energyUnit = request_.energyUnit;
@@ -92,7 +94,7 @@ std::vector<double> speedBiasAtEdges(const BinSet& forward, const BinSet& revers
 }
 
 SpeedBias speedBiasOf(const std::vector<double>& bias, const std::vector<double>& errors, const SpeedWeights& w,
-                      const BinSet& forward) {
+                      const RangeEdges& edges) {
     SpeedBias b;
     std::size_t worst = 0;
     for (std::size_t i = 1; i < bias.size(); ++i) {
@@ -101,7 +103,7 @@ SpeedBias speedBiasOf(const std::vector<double>& bias, const std::vector<double>
         if (!(z > 1)) continue;
         if (!b.found) {
             b.found = true;
-            b.finding.firstX = edgeOf(forward, i);
+            b.finding.firstX = edges.at(i);
         }
         if (z > b.finding.biasInErrors) {
             b.finding.biasInErrors = z;
@@ -109,7 +111,7 @@ SpeedBias speedBiasOf(const std::vector<double>& bias, const std::vector<double>
         }
     }
     if (!b.found) return b;
-    b.finding.worstX = edgeOf(forward, worst);
+    b.finding.worstX = edges.at(worst);
     b.finding.bias = bias[worst];
     // The mean speeds of the bins the bias there comes from.
     double sumF = 0, sumR = 0, bins = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "statistics/estimator.h"
+#include "statistics/rangeEdges.h"
 #include "statistics/speedWeightedPmf.h"
 
 namespace pulldist {
@@ -50,6 +51,6 @@ struct SpeedBias {
     SpeedsDiffer finding;
 };
 SpeedBias speedBiasOf(const std::vector<double>& bias, const std::vector<double>& errors, const SpeedWeights& w,
-                      const BinSet& forward);
+                      const RangeEdges& edges);
 
 }  // namespace pulldist

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "statistics/poissonWeights.h"
+#include "statistics/rangeEdges.h"
 
 namespace pulldist {
 
@@ -12,8 +13,9 @@ namespace {
 constexpr double inf = std::numeric_limits<double>::infinity();
 }  // namespace
 
-SweepWorks::SweepWorks(const BinSet& forward, double kT, std::size_t resamples, std::uint64_t seed, bool ownThreads)
-    : edges_(edgesOf(forward)),
+SweepWorks::SweepWorks(const BinSet& forward, double kT, std::size_t resamples, std::uint64_t seed, bool ownThreads,
+                       double end)
+    : edges_(RangeEdges(forward, end).all()),
       orientation_(!forward.bins.empty() && forward.bins.front().width < 0 ? -1.0 : 1.0),
       halfBin_(forward.bins.empty() ? 0 : std::fabs(forward.bins.front().width) / 2),
       last_(edges_.empty() ? 0 : edges_.size() - 1),
@@ -25,8 +27,9 @@ SweepWorks::SweepWorks(const BinSet& forward, double kT, std::size_t resamples, 
     for (const double e : edges_) oriented_.push_back(orientation_ * e);
 }
 
-void SweepWorks::startFile(std::size_t) {
+void SweepWorks::startFile(std::size_t file) {
     endSweep();
+    file_ = file;
 }
 
 void SweepWorks::counted(const CountedSteps& steps) {
@@ -163,11 +166,23 @@ void SweepWorks::atEdge(std::size_t edge, double X1, double X2, double work) {
         ++(direction_ == forward ? forwardCounts_ : reverseCounts_).sweeps;
         for (double& w : weights_) w = static_cast<double>(poissonWeight(resampler_));
         works.startSweep(weights_.data());
+        if (sink_) sink_->started(file_, direction_ == forward, start_);
     }
     works.add(edge, cumulative, cumulative - reference_);
+    if (sink_) sink_->reached(edge, cumulative - reference_);
+}
+
+void SweepWorks::noteReach() {
+    if (!fromFirstEdge_ || (direction_ != forward && direction_ != reverse)) return;
+    if (sink_) sink_->ended(lastX2_);
+    double& farthest = (direction_ == forward ? forwardCounts_ : reverseCounts_).farthest;
+    // The sweep moves up the oriented coordinate when forward, down when reverse.
+    const double ahead = direction_ == forward ? orientation_ : -orientation_;
+    if (!(ahead * lastX2_ <= ahead * farthest)) farthest = lastX2_;
 }
 
 OneWayResult SweepWorks::result() {
+    noteReach();
     OneWayResult out;
     out.forward = forwardCounts_;
     out.reverse = reverseCounts_;

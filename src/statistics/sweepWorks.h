@@ -22,11 +22,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "pass/countedSteps.h"
 #include "binning/positionBin.h"
 #include "statistics/oneWayEstimates.h"
+#include "statistics/pullTable.h"
 #include "statistics/resampling.h"
 
 namespace pulldist {
@@ -37,6 +39,9 @@ struct OneWayDirection {
     std::int64_t sweeps = 0;           // that passed the first edge of the range in this direction
     std::int64_t startedInside = 0;    // sweeps left out: they passed an edge but started inside the range
     std::int64_t stepsInBins = 0;      // lines of this direction whose steps lay in a position bin
+    // The farthest x that a sweep counted from the first edge came to: NaN
+    // without one.
+    double farthest = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct OneWayResult {
@@ -56,10 +61,17 @@ public:
     // With `ownThreads` the resamples of each direction are summed on a
     // thread of their own (for a pass on several threads, whose calling
     // thread sets the pace); the results are the same to the bit.
-    SweepWorks(const BinSet& forward, double kT, std::size_t resamples, std::uint64_t seed, bool ownThreads = false);
+    // The last edge is `end`, the range's end as given (statistics/rangeEdges.h);
+    // NaN: the set's own last edge.
+    SweepWorks(const BinSet& forward, double kT, std::size_t resamples, std::uint64_t seed, bool ownThreads = false,
+               double end = std::numeric_limits<double>::quiet_NaN());
 
     void startFile(std::size_t file) override;
     void counted(const CountedSteps& steps) override;
+
+    // Each sweep counted from the first edge also goes to `sink`, edge by
+    // edge (the table of the pulls).
+    void followedBy(SweepSink* sink) { sink_ = sink; }
 
     // The estimates of both directions once the pass is over.
     OneWayResult result();
@@ -69,9 +81,12 @@ private:
 
     void line(const CountRecord& r, bool filedForward);
     void endSweep() {
+        noteReach();
         direction_ = none;
         ahead_ = 0;
     }
+    // How far the sweep under way came, for its direction's farthest x.
+    void noteReach();
     void beginSweep(double X1);
     void decideDirection(Direction d);
     void passEdges(double X1, double X2, double work);
@@ -104,6 +119,9 @@ private:
     // it, and its direction's count of steps in bins.
     double ahead_ = 0, nextAt_ = 0;
     std::int64_t* sweepSteps_ = nullptr;
+
+    SweepSink* sink_ = nullptr;
+    std::size_t file_ = 0;
 };
 
 }  // namespace pulldist

@@ -1,0 +1,27 @@
+#include "run/rangeChoice.h"
+
+#include "common/userError.h"
+#include "pass/rangeFromData.h"
+
+namespace pulldist {
+
+void chooseRangeFromData(CommandLine& options, bool vectorReader, FindingSink& findings) {
+    if (!options.rangeStartFromData && !options.rangeEndFromData) return;
+    PassOptions pass;
+    pass.paths = options.inputs;
+    pass.vectorReader = vectorReader;
+    const RangeFromData r = rangeFromData(pass, options.given.rangeStart, options.given.rangeEnd);
+    if (!r.found) {
+        throw UserError("--range auto finds no range in " +
+                        (options.inputs.size() == 1 ? options.inputs.front()
+                                                    : std::to_string(options.inputs.size()) + " inputs") +
+                        ": " + r.why + "; give the range as --range START END");
+    }
+    options.given.rangeStart = r.start;
+    options.given.rangeEnd = r.end;
+    findings.report(RangeChosen{r.oneWay, options.rangeStartFromData, options.rangeEndFromData, r.sweeps,
+                                r.spanStart, r.spanEnd, r.halfLine, r.start, r.end, r.reachFurther, r.farthest});
+    checkGivenTogether(options.given);
+}
+
+}  // namespace pulldist

@@ -1,0 +1,37 @@
+// The bin edges that the added files show and the one-way sweeps pass: the
+// bins' own edges (start + i · width, each product and sum rounded), but the
+// last one is the range's end as the user gave it. start + B · width can land
+// a rounding step beyond that end, so a pull that ends exactly at END would
+// never reach the computed edge; the specified files keep the bins' own.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "binning/positionBin.h"
+
+namespace pulldist {
+
+class RangeEdges {
+public:
+    // `end`: the range's end as given; NaN for the set's own last edge.
+    RangeEdges(const BinSet& forward, double end) : set_(&forward), end_(end) {}
+
+    std::size_t count() const { return set_->bins.empty() ? 0 : set_->bins.size() + 1; }
+    double at(std::size_t i) const {
+        return i == set_->bins.size() && end_ == end_ ? end_ : edgeOf(*set_, i);
+    }
+    // The end of bin i: the next edge.
+    double endOf(std::size_t bin) const { return at(bin + 1); }
+    std::vector<double> all() const {
+        std::vector<double> edges;
+        for (std::size_t i = 0; i < count(); ++i) edges.push_back(at(i));
+        return edges;
+    }
+
+private:
+    const BinSet* set_;
+    double end_;
+};
+
+}  // namespace pulldist
