@@ -160,6 +160,68 @@ TEST(CycleRun, LeftOutCyclesCountNothingAndAnInputLeftOutWholeIsNamed) {
     // Cycle 2: F0 3, R0 1, F1 2, R1 2, so the PMF is 1 over both bins.
     EXPECT_EQ(s[1].at("PMF_wMean"), 1);
     EXPECT_EQ(s[1].at("PMF_wMean_end"), 1);
+    // The inputs left out whole are no replicas: no error between inputs
+    // rests on one, and the run says so.
+    EXPECT_EQ(s[0].at("inputsInError"), 0);
+    EXPECT_NE(one.run.err.find("warning: 2 inputs gave no counted step in the range: b.txt and c.txt (a log in "
+                               "another unit, or one that --skip-cycles leaves out whole?); they are no replica of "
+                               "the others, and the other one is too few for SE_PMF_inputs (it needs 3), which is NaN"),
+              std::string::npos)
+        << one.run.err;
+}
+
+// Cycles left out that leave no step in the range stop the run after its
+// first counting pass, as a log without such steps stops after stage 1,
+// and an earlier run's results stay.
+TEST(CycleRun, CyclesLeftOutThatLeaveNoStepInTheRangeStopTheRun) {
+    TemporaryFolder folder;
+    writeFile(folder / "a.txt", cycleLines(1, 2, 0, 1, true) + cycleLines(3, 2, 2, 1));
+    std::vector<std::string> options = handOptions;
+    options.insert(options.end(), {"--input", "a.txt"});
+    ASSERT_EQ(runPulldistWith(folder.path(), options).status, 0);
+    const std::string earlier = readFile(folder / "work_distributions/pmfErrorsAndFriction.txt");
+    // Cycle 2 moved out of the range: 10 Angstrom up.
+    std::string later = cycleLines(1, 2, 0, 1, true);
+    for (const char* line : {"10.25 10.75 3 0 0 0\n", "11.25 11.75 2 0 0 0\n", "11.75 11.25 -2 0 0 0\n",
+                                    "10.75 10.25 -1 0 0 0\n"}) {
+        later += line;
+    }
+    writeFile(folder / "a.txt", later);
+    options.insert(options.end(), {"--skip-cycles", "1"});
+    const RunResult run = runPulldistWith(folder.path(), options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("--skip-cycles 1 leaves no step of a.txt wholly inside any position bin of the range 0 to "
+                           "2 (bin size 1): the steps inside it all lie in the cycles left out"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(readFile(folder / "work_distributions/pmfErrorsAndFriction.txt"), earlier);
+}
+
+// A replica whose steps all lie outside the range (a log in pm among logs in
+// Angstrom) is named and left out of the error between inputs, which the
+// three others make as they do alone.
+TEST(CycleRun, AnInputWithoutACountedStepIsNamedAndNoReplica) {
+    const HandRun three;
+    ASSERT_EQ(three.run.status, 0) << three.run.err;
+    TemporaryFolder folder;
+    for (const char* f : {"a.txt", "b.txt", "c.txt"}) writeFile(folder / f, readFile(three.folder / f));
+    writeFile(folder / "pm.txt", "25 75 1 0 0 0\n75 25 -1 0 0 0\n125 175 1 0 0 0\n");
+    std::vector<std::string> options = handOptions;
+    options.insert(options.end(), {"--input", "a.txt", "pm.txt", "b.txt", "c.txt"});
+    const RunResult run = runPulldistWith(folder.path(), options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("warning: 1 input gave no counted step in the range: pm.txt (a log in another unit, or "
+                           "one that --skip-cycles leaves out whole?); it is no replica of the others, and "
+                           "SE_PMF_inputs of work_distributions/pmfErrorsAndFriction.txt rests on the other 3"),
+              std::string::npos)
+        << run.err;
+    const std::vector<Row> alone = three.table("pmfErrorsAndFriction.txt");
+    const std::vector<Row> with = readTable(folder / "work_distributions/pmfErrorsAndFriction.txt");
+    ASSERT_EQ(with.size(), alone.size());
+    for (std::size_t i = 0; i < with.size(); ++i) {
+        EXPECT_EQ(with[i].at("inputsInError"), 3);
+        EXPECT_EQ(with[i].at("SE_PMF_inputs_end"), alone[i].at("SE_PMF_inputs_end")) << "bin " << i;
+    }
 }
 
 // A longer simulated run, read in several chunks: every result file the same

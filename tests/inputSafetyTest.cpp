@@ -147,6 +147,58 @@ struct ChangedDuringTheRun {
     }
 };
 
+// One log given twice, by whatever name, would count every step twice and
+// make "replicas" that agree by themselves: refused before any question.
+TEST(TrajectorySafety, TheSameLogGivenTwiceUnderAnyNameIsRefused) {
+    struct Case {
+        const char* name;
+        const char* setUp;
+        std::vector<std::string> inputs;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"by its name", "true", {"FR.txt", "FR.txt"}, "the inputs FR.txt and FR.txt are the same file"},
+        {"by another spelling", "true", {"FR.txt", "./FR.txt"}, "the inputs FR.txt and ./FR.txt are the same file"},
+        {"through a symbolic link", "ln -s FR.txt copy.txt", {"other.txt", "FR.txt", "copy.txt"},
+         "the inputs FR.txt and copy.txt are the same file"},
+        {"through a hard link", "ln FR.txt copy.txt", {"copy.txt", "other.txt", "FR.txt"},
+         "the inputs copy.txt and FR.txt are the same file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        writeFile(folder / "FR.txt", steps(200));
+        writeFile(folder / "other.txt", steps(100));
+        ASSERT_EQ(inShell(folder.path(), c.setUp), 0);
+        std::vector<std::string> options = {"--range", "0", "2", "--bins", "2", "--time-step", "1", "--input"};
+        options.insert(options.end(), c.inputs.begin(), c.inputs.end());
+        const RunResult run = runPulldistWith(folder.path(), options, "10 10 3 0.05\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("give each input once"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(resultsIn(folder.path()).empty());
+    }
+}
+
+#ifndef __SANITIZE_ADDRESS__
+// Threads that the system refuses (an address-space limit too small for
+// their stacks) end the run with a message, never an abort.
+TEST(TrajectorySafety, ThreadsTheSystemRefusesEndTheRunWithAMessage) {
+    TemporaryFolder folder;
+    writeFile(folder / "FR.txt", steps(20000));
+    const RunResult run = runPulldistWith(folder.path(), {"--range", "0", "2", "--bins", "2", "--time-step", "1",
+                                                          "--threads", "64", "--quiet"},
+                                          "10 10 3 0.05\n", 60, "ulimit -v 400000 &&");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("pulldist: cannot start the 64 threads that read FR.txt (the system refused thread "),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("ask for fewer with --threads N"), std::string::npos) << run.err;
+    EXPECT_TRUE(resultsIn(folder.path()).empty());
+}
+#endif
+
 TEST(TrajectorySafety, AFileReplacedOrShrunkDuringTheRunStopsItAndAGrowingOneIsReadToItsFirstSize) {
     const ChangedDuringTheRun plan;
     TemporaryFolder reference;

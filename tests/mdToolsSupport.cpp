@@ -1,5 +1,7 @@
 #include "mdToolsSupport.h"
 
+#include "commandRun.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,19 +49,8 @@ bool exists(const std::string& path) {
 }
 
 Outcome run(const std::string& folder, const std::string& command, int seconds) {
-    const std::string out = folder + "/.test-stdout", err = folder + "/.test-stderr";
-    std::string quoted;  // the command inside single quotes for sh -c
-    for (char c : command) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    const std::string line = "cd '" + folder + "' && timeout -s KILL " + std::to_string(seconds) + " sh -c '" + quoted +
-                             "' > '" + out + "' 2> '" + err + "'";
-    const int raw = std::system(line.c_str());
-    Outcome o;
-    if (WIFEXITED(raw) && WEXITSTATUS(raw) != 137) o.status = WEXITSTATUS(raw);
-    o.out = readText(out);
-    o.err = readText(err);
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
-    return o;
+    const testing_support::CommandOutcome o = testing_support::runInFolder(folder, command, "", seconds);
+    return Outcome{o.status, o.out, o.err};
 }
 
 std::string simulateProgram() {

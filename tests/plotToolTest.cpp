@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "commandRun.h"
 #include "runHelpers.h"
 #include "testFiles.h"
 
@@ -81,17 +82,8 @@ struct Outcome {
 
 // Runs a shell command in `folder`, its output captured beside the folder.
 Outcome runIn(const TemporaryFolder& folder, const std::string& command) {
-    const std::string out = folder.path() + ".out";
-    const std::string err = folder.path() + ".err";
-    const int raw =
-        std::system(("cd '" + folder.path() + "' && " + command + " > '" + out + "' 2> '" + err + "'").c_str());
-    Outcome outcome;
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    outcome.out = readFile(out);
-    outcome.err = readFile(err);
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    return outcome;
+    const CommandOutcome o = runInFolder(folder.path(), command);
+    return Outcome{o.status, o.out, o.err};
 }
 
 void copyFourBins(const TemporaryFolder& folder) {

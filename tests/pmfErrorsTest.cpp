@@ -120,8 +120,8 @@ const std::string statisticsHeader =
     "SE_dissipatedWork  meanSpeed  friction  SE_friction  frictionResolved  bothDirections  "
     "fewerThan10Traversals  x_end  PMF_wMean_end  SE_PMF_steps_end  SE_PMF_traversals_end  SE_PMF_cycles  "
     "cycles  clusters  cyclesPerCluster  SE_dissipatedWork_cycles  SE_friction_cycles  SE_PMF_inputs  "
-    "SE_PMF_cycles_end  SE_PMF_inputs_end  friction_low  friction_high\n";
-constexpr std::size_t statisticsColumns = 33;
+    "SE_PMF_cycles_end  SE_PMF_inputs_end  friction_low  friction_high  inputsInError\n";
+constexpr std::size_t statisticsColumns = 34;
 
 // Columns of the statistics file.
 enum Column : std::size_t {

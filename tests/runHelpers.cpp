@@ -8,59 +8,21 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "commandRun.h"
 #include "testFiles.h"
 
 namespace testing_support {
 
 namespace {
-// A word for the shell, single-quoted.
-std::string quoted(const std::string& word) {
-    std::string q = "'";
-    for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// Runs the shell command from a child of its own, whose largest child is the
-// command's, whatever this process ran before: its status as std::system
-// gives it, and its peak resident memory in KiB.
-int runMeasured(const std::string& command, long& peakKiB) {
-    int report[2];
-    if (::pipe(report) != 0) return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(report[0]);
-        const int raw = std::system(command.c_str());
-        struct rusage used;
-        ::getrusage(RUSAGE_CHILDREN, &used);
-        const long figures[2] = {raw, used.ru_maxrss};
-        const ssize_t written = ::write(report[1], figures, sizeof figures);
-        ::_exit(written == static_cast<ssize_t>(sizeof figures) ? 0 : 1);
-    }
-    ::close(report[1]);
-    long figures[2] = {-1, -1};
-    const ssize_t got = child > 0 ? ::read(report[0], figures, sizeof figures) : -1;
-    ::close(report[0]);
-    if (child > 0) ::waitpid(child, nullptr, 0);
-    if (got != static_cast<ssize_t>(sizeof figures)) return -1;
-    peakKiB = figures[1];
-    return static_cast<int>(figures[0]);
-}
-
 RunResult runCommand(const std::string& folder, const std::string& arguments, const std::string& answers,
                      int timeLimitSeconds, const std::string& environment) {
-    writeFile(folder + "/.answers", answers);
-    const std::string command = "cd '" + folder + "' && " + environment + " timeout -s KILL " +
-                                std::to_string(timeLimitSeconds) + " '" PULLDIST_EXE "'" + arguments +
-                                " < .answers > .stdout 2> .stderr";
+    const CommandOutcome o = runInFolder(folder, shellWord(PULLDIST_EXE) + arguments, answers, timeLimitSeconds,
+                                         environment);
     RunResult r;
-    const int raw = runMeasured(command, r.peakKiB);
-    if (WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
-    if (r.status == 137) r.status = -1;  // killed by the time limit
-    r.out = readFile(folder + "/.stdout");
-    r.err = readFile(folder + "/.stderr");
-    std::filesystem::remove(folder + "/.answers");
-    std::filesystem::remove(folder + "/.stdout");
-    std::filesystem::remove(folder + "/.stderr");
+    r.status = o.status;
+    r.out = o.out;
+    r.err = o.err;
+    r.peakKiB = o.peakKiB;
     return r;
 }
 }  // namespace
@@ -73,12 +35,12 @@ RunResult runPulldist(const std::string& folder, const std::string& answers, int
 RunResult runPulldistWith(const std::string& folder, const std::vector<std::string>& arguments,
                           const std::string& answers, int timeLimitSeconds, const std::string& environment) {
     std::string words;
-    for (const std::string& a : arguments) words += " " + quoted(a);
+    for (const std::string& a : arguments) words += " " + shellWord(a);
     return runCommand(folder, words, answers, timeLimitSeconds, environment);
 }
 
 int runSimulator(const std::string& folder, const std::string& options, std::string* command) {
-    const std::string line = quoted(PULLDIST_SIMULATE_EXE) + " " + options + " --dir " + quoted(folder) + " > /dev/null";
+    const std::string line = shellWord(PULLDIST_SIMULATE_EXE) + " " + options + " --dir " + shellWord(folder) + " > /dev/null";
     if (command) *command = line;
     return std::system(line.c_str());
 }

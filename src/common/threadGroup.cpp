@@ -1,10 +1,13 @@
 #include "common/threadGroup.h"
 
 #include <exception>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "common/stopSignals.h"
+#include "common/userError.h"
 
 namespace pulldist {
 
@@ -25,6 +28,10 @@ void runOnThreads(unsigned tasks, const std::function<void(unsigned task)>& work
             });
         }
         work(0);
+    } catch (const std::system_error& e) {
+        for (std::thread& w : threads) w.join();
+        throw UserError(std::string("cannot start a thread (") + e.what() +
+                        "): the system allows this process no more; no result file of this run was put in place");
     } catch (...) {
         for (std::thread& w : threads) w.join();
         throw;

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <string>
+#include <system_error>
 
 #include "common/console.h"
 #include "common/outputFolder.h"
@@ -137,6 +139,12 @@ int main(int argc, char** argv) {
         return 2;
     } catch (const pulldist::UserError& e) {
         report(e.what());
+    } catch (const std::system_error& e) {
+        // A thread the system refused where no part of the run said more.
+        const std::string message = std::string("cannot start a thread (") + e.what() +
+                                    "): the system allows this process no more; ask for fewer with --threads N; no "
+                                    "result file of this run was put in place";
+        report(message.c_str());
     } catch (const std::bad_alloc&) {
         report("out of memory: the answers ask for more position bins or histogram entries than this machine can "
                "hold; no result file of this run was put in place");

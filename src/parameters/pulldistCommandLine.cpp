@@ -35,6 +35,9 @@ const char* const oneLine = "usage: pulldist [options]; pulldist --help lists th
 
 using Words = std::vector<std::string>;
 
+constexpr double lowestTemperature = 1e-3;   // K
+constexpr double highestTemperature = 1e9;   // K
+
 [[noreturn]] void refuse(const std::string& option, const std::string& value, const std::string& expected) {
     throw UsageError("the value \"" + value + "\" of " + option + " is not valid: expected " + expected);
 }
@@ -212,7 +215,13 @@ more data or speed would resolve the rest; and give the one-way estimates of
 which need kT.)"},
          [](CommandLine& c, const Words& w) {
              c.temperature = realValue("--temperature", w[0]);
-             if (!(*c.temperature > 0)) refuse("--temperature", w[0], "a temperature above 0 K");
+             // Below a millikelvin kT nears the smallest doubles and every
+             // Boltzmann weight but the smallest work's underflows; above 1e9
+             // K every weight rounds to 1 and kT dwarfs any work.
+             if (!(*c.temperature >= lowestTemperature && *c.temperature <= highestTemperature)) {
+                 refuse("--temperature", w[0],
+                        "a temperature from 0.001 to 1e9 K, where kT and the Boltzmann weights keep their meaning");
+             }
          }},
         {{"--energy-unit", "", "UNIT", oneWord, "kcal/mol",
           "the energy unit of the log's work, kcal/mol or kJ/mol, for kT",

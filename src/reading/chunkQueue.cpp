@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -191,6 +192,14 @@ ChunkQueue::ChunkQueue(int fd, const std::string& fileName, std::int64_t byteLim
     Shared& s = *shared_;
     try {
         for (unsigned k = 0; k < workers; ++k) s.workers.emplace_back([&s] { s.work(); });
+    } catch (const std::system_error& e) {
+        // The system refuses a thread (a limit of processes or of address
+        // space): the pass cannot start; the threads begun stop again.
+        const std::size_t started = s.workers.size();
+        stop();
+        throw UserError("cannot start the " + std::to_string(workers) + " threads that read " + fileName +
+                        " (the system refused thread " + std::to_string(started + 1) + ": " + e.what() +
+                        "); ask for fewer with --threads N: no result file is written");
     } catch (...) {
         stop();
         throw;

@@ -149,6 +149,14 @@ struct WorkStepsLostAtTop {
     std::vector<bool> forward;
     std::vector<std::int64_t> lost, all;
 };
+// Inputs that gave no counted step in the range: left out of the error
+// between inputs, which rests on the others (from `fewest` of them on).
+struct InputsWithoutSteps {
+    std::vector<std::string> inputs;
+    std::size_t counted = 0;  // the inputs that gave counted steps
+    std::size_t fewest = 0;
+    ResultPath statisticsFile;
+};
 // The PMF of the first quarter or the first half of the cycles lies apart
 // from that of the second half: by `size` of the second half's standard
 // errors at x, more than `limit`, what Student's t allows for its clusters.
@@ -304,7 +312,7 @@ using Finding =
                  BootstrapDrawn, OneWayPulls, SweepsStartInside, ExponentialUnreliable, CumulantUnreliable,
                  OneWaySeed, OneWayResamplesReduced, EarlierResultLeft, OtherBinFilesLeft, AnswerAskedAgain,
                  ZeroLengthLines, LinesLongerThanBins, OnePull, PullsAgree, EndNotReached, FewPulls, RangeChosen,
-                 ZeroLengthLinesContinue, SpeedsDiffer, ReplicasDisagree, SpeedExtrapolated,
+                 InputsWithoutSteps, ZeroLengthLinesContinue, SpeedsDiffer, ReplicasDisagree, SpeedExtrapolated,
                  NoTwoSpeeds>;
 
 // Where findings go as they are made, in the order the run makes them.

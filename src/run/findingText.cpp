@@ -280,6 +280,19 @@ struct Words {
         return "note: --range auto: " + what + "; the range found runs half a line (" + formatBound(f.halfLine, 3) +
                ") inside at " + both + ": --range " + formatShortest(f.start) + " " + formatShortest(f.end);
     }
+    std::string operator()(const InputsWithoutSteps& f) const {
+        const bool one = f.inputs.size() == 1;
+        const std::string error =
+            f.counted >= f.fewest
+                ? "SE_PMF_inputs of " + path(f.statisticsFile) + " rests on the other " + std::to_string(f.counted) +
+                      " (its column inputsInError)"
+                : (f.counted == 1 ? std::string("the other one is") : "the other " + std::to_string(f.counted) + " are") +
+                      " too few for SE_PMF_inputs (it needs " + std::to_string(f.fewest) + "), which is NaN";
+        return "warning: " + std::to_string(f.inputs.size()) + (one ? " input gave" : " inputs gave") +
+               " no counted step in the range: " + listOf(f.inputs) +
+               " (a log in another unit, or one that --skip-cycles leaves out whole?); " + (one ? "it is" : "they are") +
+               " no replica of the others, and " + error;
+    }
     std::string operator()(const ZeroLengthLines& f) const {
         return "warning: " + named(f.inputs) + ": " + countOf(f.count, "line", "lines") +
                " inside a bin " + (f.count == 1 ? "has" : "have") + " zero length (" + where(f.inputs, f.first) +

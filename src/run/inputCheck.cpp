@@ -80,6 +80,20 @@ void checkInputs(const std::vector<std::string>& inputs, const std::string& resu
         checkTrajectoryFile(input);
         refuseInputThatTheRunWrites(input, resultRoot);
     }
+    // One file given twice, under whatever name (./name, a symbolic or a
+    // hard link), would count every step twice and make its "replicas" agree.
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        struct stat a;
+        if (::stat(inputs[i].c_str(), &a) != 0) continue;
+        for (std::size_t j = i + 1; j < inputs.size(); ++j) {
+            struct stat b;
+            if (::stat(inputs[j].c_str(), &b) == 0 && sameFile(a, b)) {
+                throw UserError("the inputs " + inputs[i] + " and " + inputs[j] +
+                                " are the same file: its steps would count twice, and as replicas they would "
+                                "agree by themselves; give each input once");
+            }
+        }
+    }
 }
 
 }  // namespace pulldist

@@ -10,7 +10,8 @@ namespace pulldist {
 
 // Every input before the first question: a readable, non-empty regular file
 // (reading/trajectoryFile.h) that is none of the files the run writes below
-// `resultRoot`. Fails with a UserError naming the input.
+// `resultRoot`, and no other input under another name. Fails with a
+// UserError naming the input.
 void checkInputs(const std::vector<std::string>& inputs, const std::string& resultRoot);
 
 // Fails with a UserError naming `input` and the file it is when it is the

@@ -134,6 +134,13 @@ std::vector<Finding> skippedCycleFindings(const SkippedCycles& skipped, std::int
     return {left};
 }
 
+std::string nothingLeftAfterSkipping(std::int64_t skipCycles, const BinSet& forward, const std::string& trajectory) {
+    return "--skip-cycles " + std::to_string(skipCycles) + " leaves no step of " + trajectory +
+           " wholly inside any position bin of the range " + rangeOf(forward) +
+           ": the steps inside it all lie in the cycles left out; leave out fewer cycles; stopping after stage 2: "
+           "no result file is written";
+}
+
 std::vector<Finding> lastPassFindings(const BinSet& forward, const BinSet& reverse, bool oneWayPulls) {
     BinsWithOneDirection oneSided;
     WorkStepsLostAtTop lost;

@@ -42,6 +42,10 @@ std::string noStepInsideAnyBin(const CoordinateSpan& covered, const BinSet& forw
 std::vector<Finding> skippedCycleFindings(const SkippedCycles& skipped, std::int64_t skipCycles,
                                           const std::vector<std::string>& paths);
 
+// Why a run stops after its first counting pass when the cycles left out
+// leave no step inside any bin.
+std::string nothingLeftAfterSkipping(std::int64_t skipCycles, const BinSet& forward, const std::string& trajectory);
+
 // After the last pass: bins without counted steps in both directions, across
 // which the PMF cannot continue; work histograms that lost more than 1 % of
 // their steps on the upper end of their range. Neither for a log of one-way

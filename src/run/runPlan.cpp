@@ -127,8 +127,13 @@ RunOutcome runStages(const RunParameters& parameters, const RunSettings& setting
     // The middle stages: count, then narrow every range around its peak and
     // lay the histograms out anew over it for the next pass.
     for (std::int32_t k = 2; k < parameters.stages; ++k) {
-        countingPass(forward, reverse, k, pass);
-        if (k == 2 && skipped) say(findings, skippedCycleFindings(*skipped, settings.skipCycles, pass.paths));
+        const PassCounts counted = countingPass(forward, reverse, k, pass);
+        if (k == 2 && skipped) {
+            say(findings, skippedCycleFindings(*skipped, settings.skipCycles, pass.paths));
+            // Stage 1 read every line; the counting passes file only those
+            // after the cycles left out, which may hold no step in the range.
+            if (counted.contained == 0) throw UserError(nothingLeftAfterSkipping(settings.skipCycles, forward, trajectory));
+        }
         leaveOutCycles();
         onBoth(forward, reverse, findPeaks);
         const double fraction = parameters.fractionOfStage(k);

@@ -44,6 +44,19 @@ void convergenceFindings(const CycleStatistics& cycles, const CycleSums& sums, c
     results.judged.push_back(d);
 }
 
+// Inputs that gave no counted step: they are in no error between inputs.
+void inputFindings(const CycleStatistics& cycles, const EstimatorRequest& request, EstimatorResults& results) {
+    InputsWithoutSteps without;
+    for (std::size_t f = 0; f < cycles.inputCounted.size() && f < request.inputs.size(); ++f) {
+        if (!cycles.inputCounted[f]) without.inputs.push_back(request.inputs[f]);
+    }
+    if (without.inputs.empty()) return;
+    without.counted = cycles.inputCounted.size() - without.inputs.size();
+    without.fewest = fewestInputsForTheirError;
+    without.statisticsFile = ResultPath{inWorkDirectory(pmfErrorsFileName)};
+    results.judged.push_back(without);
+}
+
 void bootstrapFindings(const CycleStatistics& cycles, const EstimatorRequest& request, EstimatorResults& results) {
     if (request.bootstrap == 0) return;
     const ClusterBootstrap& b = cycles.bootstrap;
@@ -103,6 +116,7 @@ void CycleEstimator::finish(const BinSet& forward, const BinSet& reverse, Estima
         results.quotedErrors.push_back({pmfBootstrapFileName, "PMF_wMean", "SE_PMF_bootstrap",
                                         "a bootstrap of clusters of whole pulling cycles"});
     }
+    inputFindings(statistics_, request_, results);
     convergenceFindings(statistics_, sums_, forward, request_.rangeEnd, request_.inputs.size(), results);
     if (sums_.zeroLengthLines() > 0) {
         results.judged.push_back(ZeroLengthLinesContinue{InputsNamed{request_.inputs}, sums_.zeroLengthLines()});
@@ -148,7 +162,8 @@ ResultTable pmfErrorsTable(const BinSet& forward, const BinSet& reverse, const R
                  {"SE_PMF_cycles_end", u.energy},
                  {"SE_PMF_inputs_end", u.energy},
                  {"friction_low", u.friction},
-                 {"friction_high", u.friction}};
+                 {"friction_high", u.friction},
+                 {"inputsInError", u.count}};
     t.rows = forward.bins.size();
     auto pmf = std::make_shared<RunningPmf>();
     t.makeRow = [&forward, &reverse, edges, &cycles, &quoted, pmf](std::size_t i, TableRow& row) {
@@ -190,7 +205,8 @@ ResultTable pmfErrorsTable(const BinSet& forward, const BinSet& reverse, const R
         // The 95 % interval of the friction with the error its verdict
         // quotes (the diffusion profile's), γ ± 1.96 SE.
         row.real(quoted[i].friction - normal95 * quoted[i].seFriction)
-            .real(quoted[i].friction + normal95 * quoted[i].seFriction);
+            .real(quoted[i].friction + normal95 * quoted[i].seFriction)
+            .count(static_cast<std::int64_t>(cycles.overInputs.clusters));
     };
     return t;
 }

@@ -1,5 +1,6 @@
 #include "statistics/cycleStatistics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pulldist {
@@ -22,10 +23,16 @@ CycleStatistics cycleStatisticsOf(const CycleSums& sums, const BinSet& forward, 
         s.frictionErrors.push_back(s.overCycles.dissipatedWork[j] / s.friction[j].pulledOver);
     }
 
-    // Below three inputs no rows: NaN throughout.
+    // The inputs that contributed a counted step, as clusters; below three
+    // of them no rows: NaN throughout. An input with none (a log in another
+    // unit, one that --skip-cycles leaves out whole) is no replica of the others.
     const std::vector<const CellSums*> inputs = inputRows(sums);
+    const std::vector<const CellSums*> counted = clustersWithSteps(inputs, 2 * bins);
+    for (const CellSums* input : inputs) {
+        s.inputCounted.push_back(std::find(counted.begin(), counted.end(), input) != counted.end());
+    }
     s.overInputs = clusteredErrors(
-        inputs.size() >= fewestInputsForTheirError ? inputs : std::vector<const CellSums*>{}, means);
+        counted.size() >= fewestInputsForTheirError ? counted : std::vector<const CellSums*>{}, means);
     for (const CellSums* input : inputs) s.inputPmfs.push_back(pmfAtEdges(placeMeansOf({input}, bins)));
 
     s.convergence = convergenceOf(sums);

@@ -25,7 +25,8 @@ struct CycleStatistics {
     std::int64_t cyclesPerCluster = 1;  // the block length
     std::vector<std::int64_t> cyclesInBin;
     ClusteredErrors overCycles;  // with the run's means; its clusters are C
-    ClusteredErrors overInputs;  // the inputs as clusters: NaN below three inputs
+    ClusteredErrors overInputs;  // the inputs with a counted step as clusters: NaN below three of them
+    std::vector<bool> inputCounted;  // per input: whether any of its steps was counted
     std::vector<BinFriction> friction;            // per bin, with the errors over traversals
     std::vector<double> frictionErrors;           // SE of the friction clustered on cycles, per bin
     std::vector<std::vector<double>> inputPmfs;   // PMF_wMean of each input alone, at the B + 1 edges
