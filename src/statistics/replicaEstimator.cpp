@@ -29,8 +29,12 @@ void ReplicaEstimator::finish(const BinSet& forward, const BinSet&, EstimatorRes
 
 std::optional<ReplicasDisagree> replicasDisagree(const CycleStatistics& cycles, const CycleSums& sums,
                                                  const std::vector<std::string>& inputs, const RangeEdges& edges) {
-    const std::size_t M = sums.inputs();
-    if (M < fewestInputsForTheirError || inputs.size() != M) return std::nullopt;
+    const std::size_t all = sums.inputs();
+    if (inputs.size() != all) return std::nullopt;
+    // An input without a counted step is in no error between inputs.
+    std::size_t M = 0;
+    for (std::size_t f = 0; f < all; ++f) M += f < cycles.inputCounted.size() && cycles.inputCounted[f];
+    if (M < fewestInputsForTheirError) return std::nullopt;
     ReplicasDisagree d;
     d.inputs = M;
     d.limit = replicaRatioLimit(M);
@@ -47,9 +51,10 @@ std::optional<ReplicasDisagree> replicasDisagree(const CycleStatistics& cycles, 
     if (!(d.ratio > d.limit)) return std::nullopt;
     // The input whose PMF lies furthest from that of the others, in its own
     // error over its own cycles.
-    for (std::size_t f = 0; f < M; ++f) {
-        const GroupPmf alone = pmfOfInputs(sums, inputAlone(M, f));
-        const GroupPmf others = pmfOfInputs(sums, allInputsBut(M, f));
+    for (std::size_t f = 0; f < all; ++f) {
+        if (!cycles.inputCounted[f]) continue;
+        const GroupPmf alone = pmfOfInputs(sums, inputAlone(all, f));
+        const GroupPmf others = pmfOfInputs(sums, allInputsBut(all, f));
         for (std::size_t i = 1; i < alone.pmf.size(); ++i) {
             const double z = std::fabs(alone.pmf[i] - others.pmf[i]) / alone.error[i];
             if (z > d.worstDeviation) {
