@@ -98,7 +98,8 @@ TEST(Estimators, ARunThatCannotFitIsRefusedNamingWhatTakesTheMemory) {
 // statement that every estimate rests on them and no warning of the
 // effective pulls from the first edge on; from ten on where the effective
 // pulls fall below ten (and half the pulls); and where the cumulant estimate
-// and the exponential average lie more than twice their combined error apart.
+// and the exponential average lie more than three standard errors of their
+// difference apart.
 TEST(Estimators, TheOneWayEstimatesAreJudgedByThePullsAndByTheirAgreement) {
     const auto findingsOf = [](std::int64_t pulls, double apart) {
         OneWayResult r;
@@ -113,7 +114,8 @@ TEST(Estimators, TheOneWayEstimatesAreJudgedByThePullsAndByTheirAgreement) {
             e.pmfCumulant = i == 0 ? 0 : 1;
             e.sePmfCumulant = i == 0 ? 0 : 0.3;
             e.sePmfExponential = i == 0 ? 0 : 0.4;
-            e.pmfExponential = i == 0 ? 0 : 1 - apart * 0.5;  // the combined error is 0.5
+            e.seDifference = i == 0 ? 0 : 0.5;
+            e.pmfExponential = i == 0 ? 0 : 1 - apart * 0.5;
             r.forward.rows.push_back(e);
         }
         EstimatorRequest request;
@@ -136,14 +138,14 @@ TEST(Estimators, TheOneWayEstimatesAreJudgedByThePullsAndByTheirAgreement) {
             EXPECT_EQ(e->x, 2);
         }
     }
-    EXPECT_EQ(count(findingsOf(50, 1.99), CumulantUnreliable{}), 0u);
-    const std::vector<Finding> apart = findingsOf(50, 2.01);
+    EXPECT_EQ(count(findingsOf(50, 2.99), CumulantUnreliable{}), 0u);
+    const std::vector<Finding> apart = findingsOf(50, 3.01);
     ASSERT_EQ(count(apart, CumulantUnreliable{}), 1u);
     for (const Finding& f : apart) {
         if (const auto* c = std::get_if<CumulantUnreliable>(&f)) {
             EXPECT_EQ(c->x, 1);
             EXPECT_DOUBLE_EQ(c->error, 0.5);
-            EXPECT_EQ(c->limit, 2);
+            EXPECT_EQ(c->limit, 3);
         }
     }
 }

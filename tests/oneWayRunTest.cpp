@@ -293,8 +293,9 @@ TEST(OneWayRun, ASkewnessAloneIsNotSaidAndPullsThatStartInsideTheRangeAre) {
 
 // 400 pulls, one in ten with a work of -2 kT per bin and the rest none: the
 // exponential average follows the rare low works, the cumulant estimate of
-// two moments cannot, and they part by far more than their errors from the
-// first edge past x_0 on; the warning gives the file's own figures.
+// two moments cannot, and they part by more than the error of their
+// difference from the first edge past x_0 on; the warning gives the file's
+// own figures.
 TEST(OneWayRun, EstimatesThatDisagreeBeyondTheirErrorsAreSaidWithTheirX) {
     TemporaryFolder folder;
     writeFile(folder / "FR.txt", pullsOf(400, [](int p) { return p % 10 == 0 ? -1.2 : 0.0; }));
@@ -303,12 +304,14 @@ TEST(OneWayRun, EstimatesThatDisagreeBeyondTheirErrorsAreSaidWithTheirX) {
     const std::vector<Row> rows = oneWayRows(folder / "work_distributions/pmfOneWay.txt");
     ASSERT_EQ(rows.size(), 3u);
     const double cumulant = number(rows[1], "PMF_cumulant"), exponential = number(rows[1], "PMF_exponential");
+    // Both come from the same works: their errors taken as independent would
+    // leave them within three of each other, the error of their difference
+    // does not.
     const double combined = std::hypot(number(rows[1], "SE_PMF_cumulant"), number(rows[1], "SE_PMF_exponential"));
-    ASSERT_GT(std::fabs(cumulant - exponential), 2 * combined);
+    ASSERT_LT(std::fabs(cumulant - exponential), 3 * combined);
     char said[160];
-    std::snprintf(said, sizeof said,
-                  "disagree from x = 1 on (there %.3g and %.3g, more than 2 times their combined error %.3g apart)",
-                  cumulant, exponential, combined);
+    std::snprintf(said, sizeof said, "disagree from x = 1 on (there %.3g and %.3g, more than 3 standard errors of their "
+                  "difference, ", cumulant, exponential);
     EXPECT_NE(run.err.find(std::string("pulldist: warning: work_distributions/pmfOneWay.txt: the cumulant estimate "
                                        "and the exponential average of the forward sweeps ") +
                            said),

@@ -209,8 +209,9 @@ struct ExponentialUnreliable {
     ResultPath oneWayFile;
 };
 // The cumulant estimate and the exponential average (its error floored)
-// disagree from x on by more than `limit` times their combined error: the
-// works are far from Gaussian, or too few for the exponential average.
+// disagree from x on by more than `limit` standard errors of their
+// difference: the works are far from Gaussian, or too few for the
+// exponential average.
 struct CumulantUnreliable {
     bool forward = true;
     double x = 0, cumulant = 0, exponential = 0, error = 0, limit = 0;

@@ -209,8 +209,8 @@ struct Words {
         return "warning: " + path(f.oneWayFile) + ": the cumulant estimate and the exponential average of the " +
                sideOf(f.forward) + " sweeps disagree from x = " + x6(f.x) + " on (there " +
                formatBound(f.cumulant, 3) + " and " + formatBound(f.exponential, 3) + ", more than " +
-               printed("%g", f.limit) + " times their combined error " + formatBound(f.error, 3) +
-               " apart): the works are far from Gaussian, which the cumulant estimate needs, or too few for the "
+               printed("%g", f.limit) + " standard errors of their difference, " + formatBound(f.error, 3) +
+               ", apart): the works are far from Gaussian, which the cumulant estimate needs, or too few for the "
                "exponential average; trust the exponential average only where its effective pulls suffice, and "
                "pull more slowly";
     }

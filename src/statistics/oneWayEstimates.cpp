@@ -214,7 +214,7 @@ OneWayEstimate OneWayWorks::estimateAt(std::size_t edge, const Estimates& refere
     const bool relative = reference_ != noReference;
     row.pmfCumulant = relative ? own.cumulant - reference.cumulant : own.cumulant;
     row.pmfExponential = relative ? own.exponential - reference.exponential : own.exponential;
-    row.sePmfCumulant = row.sePmfExponential = nan;
+    row.sePmfCumulant = row.sePmfExponential = row.seDifference = nan;
     if (own.cumulants.empty()) return row;
     if (relative && !reference.cumulants.empty()) {
         for (std::size_t r = 0; r < resamples_; ++r) {
@@ -226,7 +226,13 @@ OneWayEstimate OneWayWorks::estimateAt(std::size_t edge, const Estimates& refere
     // The bootstrap of a mean of exp(-W/kT) misses what the rare small works
     // that a run of n pulls may lack would add: its error is at least that of
     // Gaussian works of the same spread, kT sqrt((exp(SD^2/kT^2) - 1) / n).
-    row.sePmfExponential = std::max(spreadOf(own.exponentials), exponentialErrorFloor(row.sdWork, n, kT_));
+    const double resampled = spreadOf(own.exponentials);
+    row.sePmfExponential = std::max(resampled, exponentialErrorFloor(row.sdWork, n, kT_));
+    std::vector<double> differences(resamples_);
+    for (std::size_t r = 0; r < resamples_; ++r) differences[r] = own.cumulants[r] - own.exponentials[r];
+    const double shared = spreadOf(differences);
+    const double missed = row.sePmfExponential * row.sePmfExponential - resampled * resampled;
+    row.seDifference = std::sqrt(shared * shared + (missed > 0 ? missed : 0));
     return row;
 }
 

@@ -61,6 +61,10 @@ struct OneWayEstimate {
     double meanWork = 0, sdWork = 0, skewness = 0;
     double pmfCumulant = 0, sePmfCumulant = 0;
     double pmfExponential = 0, sePmfExponential = 0;
+    // The error of their difference, cumulant less exponential: the spread
+    // of each resample's difference, which keeps what the two share of the
+    // same works, with what the floor adds to the exponential average's.
+    double seDifference = 0;
     double effectivePulls = 0;
 };
 

@@ -43,20 +43,17 @@ void whereUnreliable(const Side& side, bool fewPullsSaid, const ResultPath& file
         findings.push_back(
             ExponentialUnreliable{side.forward, row->x, row->effectivePulls, fewestEffectivePulls, row->sweeps, file});
     }
-    // Where the works are Gaussian both estimates hold and agree within their
-    // errors; where they are not, or too few for the exponential average,
-    // they part. The exponential average's error is floored at what Gaussian
-    // works of its spread give, so that few pulls widen it instead of
-    // setting the test off.
+    // Where the works are Gaussian both estimates hold and agree within the
+    // error of their difference; where they are not, or too few for the
+    // exponential average, they part. The exponential average's error is
+    // floored at what Gaussian works of its spread give, so that few pulls
+    // widen the difference's error instead of setting the test off.
     const auto disagree = [](const OneWayEstimate& r) {
-        const double combined = std::sqrt(r.sePmfCumulant * r.sePmfCumulant + r.sePmfExponential * r.sePmfExponential);
-        return std::fabs(r.pmfCumulant - r.pmfExponential) > estimatesDisagreeBeyond * combined;
+        return std::fabs(r.pmfCumulant - r.pmfExponential) > estimatesDisagreeBeyond * r.seDifference;
     };
     if (const OneWayEstimate* row = firstFailing(side, disagree)) {
-        const double combined =
-            std::sqrt(row->sePmfCumulant * row->sePmfCumulant + row->sePmfExponential * row->sePmfExponential);
-        findings.push_back(CumulantUnreliable{side.forward, row->x, row->pmfCumulant, row->pmfExponential, combined,
-                                              estimatesDisagreeBeyond, file});
+        findings.push_back(CumulantUnreliable{side.forward, row->x, row->pmfCumulant, row->pmfExponential,
+                                              row->seDifference, estimatesDisagreeBeyond, file});
     }
 }
 
