@@ -38,14 +38,19 @@ std::optional<ReplicasDisagree> replicasDisagree(const CycleStatistics& cycles, 
     ReplicasDisagree d;
     d.inputs = M;
     d.limit = replicaRatioLimit(M);
+    // Judged once, at the last edge where both errors are known (the end of
+    // the range, or where a bin crossed one way stops the PMF): a bias
+    // anywhere along the range adds up there, and one test keeps the share
+    // of false alarms at that of the quantile, where a test at every edge,
+    // the edges being correlated, would raise it several times.
     const std::vector<double>& overInputs = cycles.overInputs.pmf;
     const std::vector<double>& overCycles = cycles.overCycles.pmf;
-    for (std::size_t i = 1; i < overInputs.size(); ++i) {
+    for (std::size_t i = overInputs.size(); i-- > 1;) {
         const double ratio = overInputs[i] / overCycles[i];
-        // NaN (no error, no PMF past a bin crossed one way) judges nothing.
-        if (ratio > d.ratio) {
+        if (std::isfinite(ratio)) {
             d.ratio = ratio;
             d.x = edges.at(i);
+            break;
         }
     }
     if (!(d.ratio > d.limit)) return std::nullopt;

@@ -2,10 +2,10 @@
 // they scatter more than their own errors allow. With M inputs that agree,
 // SE_PMF_inputs^2 estimates the variance that SE_PMF_cycles^2 does, from M
 // clusters, so the ratio SE_PMF_inputs / SE_PMF_cycles follows
-// sqrt(chi^2_{M-1} / (M - 1)); above its 99 % point an input is likely out of
-// equilibrium or from another state, and the one whose PMF differs most from
-// the others', in its own error, is named. It reads the cycle sums and
-// statistics, so it finishes after the cycles.
+// sqrt(chi^2_{M-1} / (M - 1)); above its 99 % point at the end of the range
+// an input is likely out of equilibrium or from another state, and the one
+// whose PMF differs most from the others', in its own error, is named. It
+// reads the cycle sums and statistics, so it finishes after the cycles.
 #pragma once
 
 #include <optional>
