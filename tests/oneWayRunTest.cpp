@@ -23,7 +23,8 @@ constexpr double kT = 0.0019872041 * 300;
 // Bins 0 to 1 and 1 to 2; every step is half a bin long, so that an edge
 // inside a step takes half its work. The cumulative works C each sweep has
 // done since its own start, and W since the first edge of the range, at the
-// edges it passes, by hand:
+// edges it passes, by hand (the estimates take C of a new pull, W of a sweep
+// that began at a turn):
 //   file a  forward sweep from -0.25, works 1 2 1 4 per step after the first
 //           (1): C 0.5 at 0, 3 at 1, 7 at 2: W 0, 2.5, 6.5
 //           it turns: reverse from 2.25, works 2 1 2 1 2: C 1 at 2, 4 at 1,
@@ -129,13 +130,17 @@ TEST(OneWayRun, TheFileOfAFixtureHoldsTheHandComputedWorksAndEstimates) {
 
     const std::vector<Row> rows = oneWayRows(folder / "work_distributions/pmfOneWay.txt");
     ASSERT_EQ(rows.size(), 6u);
-    const std::vector<double> forwardAt0 = {0.5, 0, 1}, reverseAt2 = {1};
+    // The pulls after a jump back and the one of file b, which ends without
+    // turning, are new pulls, taken from their own start; file a's first
+    // sweep, which turns, and the reverse one, begun at that turn, from the
+    // first edge.
+    const std::vector<double> forwardAt0 = {0, 0, 1}, reverseAt2 = {0};
     expectRow(rows[0], 0, "forward", {0, 0, 0}, forwardAt0, forwardAt0);
-    expectRow(rows[1], 1, "forward", {2.5, 1.5, 4}, {3, 1.5, 5}, forwardAt0);
-    expectRow(rows[2], 2, "forward", {6.5, 3.5}, {7, 3.5}, forwardAt0);
-    expectRow(rows[3], 0, "reverse", {6}, {7}, reverseAt2);
-    expectRow(rows[4], 1, "reverse", {3}, {4}, reverseAt2);
-    expectRow(rows[5], 2, "reverse", {0}, {1}, reverseAt2);
+    expectRow(rows[1], 1, "forward", {2.5, 1.5, 4}, {2.5, 1.5, 5}, forwardAt0);
+    expectRow(rows[2], 2, "forward", {6.5, 3.5}, {6.5, 3.5}, forwardAt0);
+    expectRow(rows[3], 0, "reverse", {6}, {6}, reverseAt2);
+    expectRow(rows[4], 1, "reverse", {3}, {3}, reverseAt2);
+    expectRow(rows[5], 2, "reverse", {0}, {0}, reverseAt2);
     // The shortest text of every number: the edges as answered, no trailing
     // digits of noise.
     const std::string text = readFile(folder / "work_distributions/pmfOneWay.txt");

@@ -88,10 +88,10 @@ const std::vector<std::vector<Line>> fixture = {
         {1.25, 2.25, 1.0},
         {2.25, 3.25, 1.0},
         // A step that is not finite ends the sweep; the next line begins
-        // sweep 5, reverse from 3.5: at 3, 1.
+        // sweep 5, reverse from 3.5: at 3, 2.
         {3.25, inf, 1.0},
-        {3.5, 2.5, 2.0},
-        {2.5, 1.5, 3.0},    // at 2: 2 + 1.5 = 3.5, W(2) = 2.5
+        {3.5, 2.5, 4.0},
+        {2.5, 1.5, 3.0},    // at 2: 4 + 1.5 = 5.5, W(2) = 3.5
     },
 };
 
@@ -109,15 +109,18 @@ TEST(SweepWorks, SweepsEndAtFilesTurnsJumpsAndStepsThatAreNotFinite) {
     ASSERT_EQ(r.reverse.rows.size(), 4u);
 
     // Per edge, the works of the sweeps that passed it, W from the first edge
-    // and C from each sweep's own start; the estimates are those of C less
-    // those at the first edge, J(C(x_i)) - J(C(x_0)).
+    // and what the estimates take: for a new pull (sweep 3, begun by a jump)
+    // C from its own start; for a sweep begun at a turn or after a step that
+    // is not finite (sweeps 2 and 5), and for the first sweep of a file that
+    // turns (sweep 1: the file is one back and forth), W; the estimates are
+    // those less the ones at the first edge, J(C(x_i)) - J(C(x_0)).
     const struct {
         const std::vector<OneWayEstimate>& rows;
         std::vector<std::vector<double>> works, fromStart;
         std::size_t first;
     } directions[] = {
-        {r.forward.rows, {{0, 0}, {1.5, 2.0}, {2.25, 3.0}, {3.75}}, {{0.5, 1.5}, {2, 3.5}, {2.75, 4.5}, {4.25}}, 0},
-        {r.reverse.rows, {{}, {2.5}, {1.5, 2.5}, {0, 0}}, {{}, {3.5}, {2.5, 3.5}, {1, 1}}, 3},
+        {r.forward.rows, {{0, 0}, {1.5, 2.0}, {2.25, 3.0}, {3.75}}, {{0, 1.5}, {1.5, 3.5}, {2.25, 4.5}, {3.75}}, 0},
+        {r.reverse.rows, {{}, {2.5}, {1.5, 3.5}, {0, 0}}, {{}, {2.5}, {1.5, 3.5}, {0, 0}}, 3},
     };
     struct Estimates {
         double exponential, effective, cumulant;

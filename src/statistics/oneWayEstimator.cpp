@@ -153,7 +153,8 @@ std::vector<MemoryShare> OneWayEstimator::memory(const EstimatorRequest& request
     return {{"the resamples of the one-way estimates (" + std::to_string(r.resamples) + " each way)",
              2 * OneWayWorks::resampleBytes(edges, r.resamples) + static_cast<double>(r.resamples) * sizeof(double)},
             {"the batches of sweeps that the one-way resamples take in",
-             2 * OneWayWorks::batchBytes(edges, r.resamples)},
+             2 * OneWayWorks::batchBytes(edges, r.resamples) +
+                 static_cast<double>(edges) * sizeof(std::pair<std::size_t, double>)},
             {"the pull under way of the table of the pulls", PullTable::bytesFor(edges)}};
 }
 
