@@ -6,7 +6,8 @@
 # diffusion coefficient recovered on a flat landscape at several speeds, the
 # errors over whole pulling cycles where the system remembers, and the
 # one-way estimates (cumulant, exponential average) on one-way pulls.
-#   bash bench/physics-proof.sh [--quick] [--jobs N] [--only coverage,edges,diffusion,verdict,memory,oneway]
+#   bash bench/physics-proof.sh [--quick] [--jobs N] [--only coverage,edges,diffusion,verdict,memory,oneway,biases]
+#                               [--before BUILD]
 # Builds pulldist and pulldist-simulate (Release) in build-physics; the runs
 # are made in scratch folders that are removed afterwards. Needs only python3.
 # The whole proof takes about four minutes with --jobs 6, --quick about half a minute.

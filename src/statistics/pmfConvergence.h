@@ -60,11 +60,12 @@ struct HalvesCompared {
 };
 HalvesCompared compareWithSecondHalf(const PmfConvergence& c, double tail, std::size_t fewestPerHalf);
 
-// The two-sided tail of each edge's test: that of three standard errors of
-// a normal estimate. Neighbouring edges of the running sum are correlated,
-// and over 25 bins and both parts a run in equilibrium is said to differ in
-// a few per cent of runs.
-constexpr double convergenceTail = 0.0027;
+// The two-sided tail of each edge's test: that of 3.29 standard errors of a
+// normal estimate. Neighbouring edges of the running sum are correlated, and
+// over 25 bins and both parts a run in equilibrium is said to differ in at
+// most a few per cent of runs (none of 80 in the physics proof's runs; 3 of 80
+// with the tail of three errors).
+constexpr double convergenceTail = 0.001;
 constexpr std::size_t fewestClustersPerHalf = 10;
 
 }  // namespace pulldist
