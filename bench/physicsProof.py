@@ -931,8 +931,12 @@ def prove_one_way(programs, args, report):
     report.check("every run of 5 pulls says that its estimates rest on them",
                  few_said == runs_count)
     report.check("and in every run of fast pulls", fired[("200 pulls at 2000 Å/ns", "PMF_exponential")] == runs_count)
-    report.check("the cumulant's warning fires where the works are far from Gaussian, in most runs",
-                 fired[("200 pulls at 1000 Å/ns, spring k = 3", "PMF_cumulant")] > runs_count // 2)
+    # The cumulant is judged against the exponential average, whose error
+    # past the barrier of the soft spring is wide: it speaks there in fewer
+    # runs than a rule on the skewness did, and in far fewer runs where the
+    # cumulant holds (bench/proofBiases.py counts both).
+    report.check("the cumulant's warning fires where the works are far from Gaussian, in a quarter of the runs",
+                 fired[("200 pulls at 1000 Å/ns, spring k = 3", "PMF_cumulant")] >= runs_count // 4)
     if not args.quick:
         report.check("no warning on slow pulls that are many",
                      fired[("200 pulls at 100 Å/ns", "PMF_exponential")] == 0
