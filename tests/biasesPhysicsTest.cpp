@@ -59,8 +59,8 @@ Simulated simulatedAndAnalysed(const std::string& options, const std::vector<std
     return s;
 }
 
-const std::vector<std::string> analysedRange = {"--range", "2.5", "7.5", "--bins", "25", "--time-step", "10",
-                                                "--quiet"};
+const std::vector<std::string> analysedRange = {"--range", "2.5",         "7.5", "--bins",
+                                                "25",      "--time-step", "10",  "--quiet"};
 
 // Forward at 500 Å/ns, back at 250, over the double well, lambda's grids
 // between the bin edges: at the end of the range PMF_wMean lies on average
@@ -70,9 +70,9 @@ TEST(BiasesPhysics, UnequalSpeedsBiasPmfWMeanAndNotThePmfWeightedBySpeed) {
     double biased = 0;
     const int runs = 4;
     for (std::uint64_t seed = 1; seed <= runs; ++seed) {
-        const Simulated s = simulatedAndAnalysed(
-            "--from 1.9975 --to 8.00125 --speed 500 --reverse-speed 250 --cycles 200 --substeps 4", analysedRange,
-            100 + seed);
+        const Simulated s =
+            simulatedAndAnalysed("--from 1.9975 --to 8.00125 --speed 500 --reverse-speed 250 --cycles 200 --substeps 4",
+                                 analysedRange, 100 + seed);
         ASSERT_FALSE(s.statistics.empty());
         const NumberRow& last = s.statistics.back();
         const double truth = s.exact.at(last.at("x_end")) - s.exact.at(s.statistics.front().at("x_i"));

@@ -55,9 +55,9 @@ std::string cycleOf(double sF, double sR, double F0, double F1, double R1, doubl
     return s;
 }
 
-const std::vector<std::string> handOptions = {"--range", "0", "2", "--bins", "2", "--time-step", "15625",
-                                              "--work-bins", "1", "--velocity-bins", "1", "--stages", "3",
-                                              "--fractions", "0", "--quiet"};
+const std::vector<std::string> handOptions = {"--range", "0",           "2", "--bins",          "2", "--time-step",
+                                              "15625",   "--work-bins", "1", "--velocity-bins", "1", "--stages",
+                                              "3",       "--fractions", "0", "--quiet"};
 
 std::vector<std::string> withInputs(std::vector<std::string> options, const std::vector<std::string>& extra) {
     options.insert(options.end(), extra.begin(), extra.end());
@@ -207,7 +207,8 @@ TEST(BiasesRun, AReplicaThatDisagreesWithTheOthersIsNamed) {
         }
         writeFile(folder / r.name, log);
     }
-    const RunResult run = runPulldistWith(folder.path(), withInputs(handOptions, {"--input", "a.txt", "b.txt", "c.txt"}));
+    const RunResult run =
+        runPulldistWith(folder.path(), withInputs(handOptions, {"--input", "a.txt", "b.txt", "c.txt"}));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("pulldist: warning: the 3 inputs scatter more than their errors allow: SE_PMF_inputs is "),
               std::string::npos)
@@ -217,7 +218,8 @@ TEST(BiasesRun, AReplicaThatDisagreesWithTheOthersIsNamed) {
     EXPECT_NE(run.err.find("c.txt differs most from the others, by "), std::string::npos) << run.err;
 
     // Three that agree: nothing said.
-    const RunResult agree = runPulldistWith(folder.path(), withInputs(handOptions, {"--input", "a.txt", "b.txt", "d.txt"}));
+    const RunResult agree =
+        runPulldistWith(folder.path(), withInputs(handOptions, {"--input", "a.txt", "b.txt", "d.txt"}));
     ASSERT_EQ(agree.status, 0) << agree.err;
     EXPECT_EQ(agree.err.find("scatter more"), std::string::npos) << agree.err;
 }
@@ -264,14 +266,22 @@ TEST(BiasesRun, InputsAtTwoSpeedsGiveThePmfExtrapolatedToZeroSpeed) {
                            "Angstrom/ns (a.txt)"),
               std::string::npos)
         << run.err;
-    // The same bytes of every file on four threads.
-    const std::string single = readFile(folder / "work_distributions/pmfSpeedExtrapolated.txt");
-    const std::string statistics = readFile(folder / "work_distributions/pmfErrorsAndFriction.txt");
-    std::vector<std::string> four = options;
+    // The same bytes of every file on four threads, the new columns and the
+    // one-way file with its held first sweeps among them.
+    std::vector<std::string> single = options, four = options;
+    single.insert(single.end(), {"--temperature", "300"});
     four.back() = "4";
+    four.insert(four.end(), {"--temperature", "300"});
+    ASSERT_EQ(runPulldistWith(folder.path(), single).status, 0);
+    std::vector<std::string> written;
+    for (const std::string& f : filesOfWork(folder.path())) written.push_back(readFile(folder / f));
     ASSERT_EQ(runPulldistWith(folder.path(), four).status, 0);
-    EXPECT_EQ(readFile(folder / "work_distributions/pmfSpeedExtrapolated.txt"), single);
-    EXPECT_EQ(readFile(folder / "work_distributions/pmfErrorsAndFriction.txt"), statistics);
+    const std::vector<std::string> files = filesOfWork(folder.path());
+    ASSERT_EQ(files.size(), written.size());
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        const std::string now = readFile(folder / files[k]);
+        EXPECT_TRUE(now == written[k]) << files[k] << ": " << firstDifference(now, written[k]);
+    }
 
     // Inputs at one speed: a warning, and no file; the earlier run's is named.
     writeFile(folder / "c.txt", dissipatingUnalike(0.5, 20, false));

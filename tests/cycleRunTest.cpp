@@ -408,7 +408,8 @@ TEST(CycleRun, ATransientAtTheStartIsNamedWithTheCyclesToLeaveOut) {
                            "that of the second half: by "),
               std::string::npos)
         << run.err;
-    EXPECT_NE(run.err.find(" standard errors of the second half at x = 1, more than the "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(" standard errors of the second half at x = 1, more than the "), std::string::npos)
+        << run.err;
     EXPECT_NE(run.err.find("that Student's t allows for its 20 clusters (see work_distributions/pmfConvergence.txt)"),
               std::string::npos)
         << run.err;

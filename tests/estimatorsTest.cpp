@@ -1,5 +1,3 @@
-#include "statistics/estimators.h"
-
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -11,6 +9,7 @@
 #include "common/userError.h"
 #include "errorMessage.h"
 #include "run/memoryBudget.h"
+#include "statistics/estimators.h"
 #include "statistics/oneWayEstimator.h"
 
 namespace {

@@ -83,7 +83,8 @@ TEST(FindingText, EachFindingIsOneLineWithItsPathsBelowTheResultRoot) {
         {CumulantUnreliable{false, 5.3, 1.25, 0.75, 0.15, 3, oneWay}, ".",
          "pulldist: warning: work_distributions/pmfOneWay.txt: the cumulant estimate and the exponential average "
          "of the reverse sweeps disagree from x = 5.3 on (there 1.25 and 0.75, more than 3 standard errors of "
-         "their difference, 0.15, apart): the works are far from Gaussian, which the cumulant estimate needs, or too few for the "
+         "their difference, 0.15, apart): the works are far from Gaussian, which the cumulant estimate needs, or too "
+         "few for the "
          "exponential average; trust the exponential average only where its effective pulls suffice, and pull "
          "more slowly"},
         {ReplicasDisagree{4, 2.3, 1.94, 6.1, "c.txt", 4.2, 5.9,

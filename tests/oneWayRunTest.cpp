@@ -266,10 +266,9 @@ std::string pullsOf(int pulls, double (*force)(int)) {
     return log;
 }
 
-const std::vector<std::string> twoBinOptions = {"--range",  "0", "2",         "--bins",      "2",
-                                                "--time-step", "1000", "--work-bins", "4", "--velocity-bins",
-                                                "4",        "--stages", "3", "--fractions", "0",
-                                                "--quiet",  "--temperature", "300"};
+const std::vector<std::string> twoBinOptions = {
+    "--range",         "0", "2",        "--bins", "2",           "--time-step", "1000",    "--work-bins",   "4",
+    "--velocity-bins", "4", "--stages", "3",      "--fractions", "0",           "--quiet", "--temperature", "300"};
 
 // 30 pulls, one of which does three times the work of the others: a skewness
 // of about 5, but the exponential average, which the lone large work hardly
@@ -315,8 +314,10 @@ TEST(OneWayRun, EstimatesThatDisagreeBeyondTheirErrorsAreSaidWithTheirX) {
     const double combined = std::hypot(number(rows[1], "SE_PMF_cumulant"), number(rows[1], "SE_PMF_exponential"));
     ASSERT_LT(std::fabs(cumulant - exponential), 3 * combined);
     char said[160];
-    std::snprintf(said, sizeof said, "disagree from x = 1 on (there %.3g and %.3g, more than 3 standard errors of their "
-                  "difference, ", cumulant, exponential);
+    std::snprintf(said, sizeof said,
+                  "disagree from x = 1 on (there %.3g and %.3g, more than 3 standard errors of their "
+                  "difference, ",
+                  cumulant, exponential);
     EXPECT_NE(run.err.find(std::string("pulldist: warning: work_distributions/pmfOneWay.txt: the cumulant estimate "
                                        "and the exponential average of the forward sweeps ") +
                            said),

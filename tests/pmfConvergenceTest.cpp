@@ -1,11 +1,10 @@
-#include "statistics/pmfConvergence.h"
-
-#include "statistics/distributionQuantiles.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "statistics/distributionQuantiles.h"
+#include "statistics/pmfConvergence.h"
 
 namespace {
 
@@ -92,8 +91,10 @@ TEST(PmfConvergence, APartIsJudgedAgainstTheSecondHalfInTheSecondHalfsError) {
     EXPECT_EQ(pulldist::compareWithSecondHalf(transient(0, 10), pulldist::convergenceTail, 10).differing(), nullptr);
     // A shift just below the quarter's limit, and just above.
     const double edge = 2 * t * std::sqrt(3.0) * se2;
-    EXPECT_FALSE(pulldist::compareWithSecondHalf(transient(0.99 * edge, 1), pulldist::convergenceTail, 10).firstQuarter.differs);
-    EXPECT_TRUE(pulldist::compareWithSecondHalf(transient(1.01 * edge, 1), pulldist::convergenceTail, 10).firstQuarter.differs);
+    EXPECT_FALSE(
+        pulldist::compareWithSecondHalf(transient(0.99 * edge, 1), pulldist::convergenceTail, 10).firstQuarter.differs);
+    EXPECT_TRUE(
+        pulldist::compareWithSecondHalf(transient(1.01 * edge, 1), pulldist::convergenceTail, 10).firstQuarter.differs);
     // Too few clusters in a half to judge by.
     EXPECT_FALSE(pulldist::compareWithSecondHalf(transient(2, 10), pulldist::convergenceTail, 21).judged);
 }

@@ -63,19 +63,19 @@ const std::vector<std::vector<Line>> fixture = {
     {
         // Sweep 1, forward from -0.5, before the range: at 0, 0 + 1 * 0.5 = 0.5.
         {-0.5, 0.5, 1.0},
-        {0.5, 1.5, 2.0},    // at 1: 1 + 2 * 0.5 = 2, so W(1) = 1.5
-        {1.5, 1.5, 0.25},   // zero length: no direction, the sweep goes on and its work counts
-        {1.5, 2.5, -1.0},   // at 2: 3.25 - 0.5 = 2.75, W(2) = 2.25
-        {2.5, 3.5, 4.0},    // at 3: 2.25 + 2 = 4.25, W(3) = 3.75
-        // Sweep 2 turns: reverse from 3.5, at 3: 0 + 2 * 0.5 = 1.
+        {0.5, 1.5, 2.0},   // at 1: 1 + 2 * 0.5 = 2, so W(1) = 1.5
+        {1.5, 1.5, 0.25},  // zero length: no direction, the sweep goes on and its work counts
+        {1.5, 2.5, -1.0},  // at 2: 3.25 - 0.5 = 2.75, W(2) = 2.25
+        {2.5, 3.5, 4.0},   // at 3: 2.25 + 2 = 4.25, W(3) = 3.75
+                          // Sweep 2 turns: reverse from 3.5, at 3: 0 + 2 * 0.5 = 1.
         {3.5, 2.5, 2.0},
-        {2.5, 1.5, 1.0},    // at 2: 2 + 0.5 = 2.5, W(2) = 1.5
-        {1.5, 1.0, 0.5},    // ends on edge 1: 3 + 0.5 = 3.5, W(1) = 2.5
-        {1.0, 0.5, 0.5},    // passes no edge; the sweep ends here
-        // Sweep 3: the next line starts 1 away from 0.5 (more than half a
-        // bin): a new pull from -0.5. At 0: 3 * 0.5 = 1.5.
+        {2.5, 1.5, 1.0},  // at 2: 2 + 0.5 = 2.5, W(2) = 1.5
+        {1.5, 1.0, 0.5},  // ends on edge 1: 3 + 0.5 = 3.5, W(1) = 2.5
+        {1.0, 0.5, 0.5},  // passes no edge; the sweep ends here
+                          // Sweep 3: the next line starts 1 away from 0.5 (more than half a
+                          // bin): a new pull from -0.5. At 0: 3 * 0.5 = 1.5.
         {-0.5, 0.5, 3.0},
-        {0.5, 1.5, 1.0},    // at 1: 3 + 0.5 = 3.5, W(1) = 2
+        {0.5, 1.5, 1.0},  // at 1: 3 + 0.5 = 3.5, W(1) = 2
         {1.5, 1.875, 0.5},
         // A gap of 0.25 (up to half a bin): the sweep goes on, and edge 2,
         // before this step, takes the work before it: W(2) = 4.5 - 1.5 = 3.
@@ -91,7 +91,7 @@ const std::vector<std::vector<Line>> fixture = {
         // sweep 5, reverse from 3.5: at 3, 2.
         {3.25, inf, 1.0},
         {3.5, 2.5, 4.0},
-        {2.5, 1.5, 3.0},    // at 2: 4 + 1.5 = 5.5, W(2) = 3.5
+        {2.5, 1.5, 3.0},  // at 2: 4 + 1.5 = 5.5, W(2) = 3.5
     },
 };
 

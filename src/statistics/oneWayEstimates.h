@@ -46,9 +46,9 @@ struct EdgeWorkSums {
     double mean = 0;
     double m2 = 0, m3 = 0;  // sums of the second and third powers of the deviations of W from its mean
     double meanFromStart = 0, m2FromStart = 0;  // the same of C
-    double shift = 0;       // the smallest C so far
-    double boltzmann = 0;   // sum of exp(-(C - shift) / kT)
-    double boltzmannSquares = 0;  // sum of exp(-2 (C - shift) / kT)
+    double shift = 0;                           // the smallest C so far
+    double boltzmann = 0;                       // sum of exp(-(C - shift) / kT)
+    double boltzmannSquares = 0;                // sum of exp(-2 (C - shift) / kT)
 };
 
 // One row of the estimates: the works of the sweeps that passed edge x, and

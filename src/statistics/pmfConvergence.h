@@ -43,9 +43,9 @@ PmfConvergence convergenceOf(const CycleSums& sums);
 // counted step (fewer leave the second half's error too uncertain).
 struct PartCompared {
     bool differs = false;
-    std::size_t edge = 0;  // where z over its limit is largest
-    double size = 0;       // z there, in the second half's standard errors
-    double limit = 0;      // the limit z exceeds there
+    std::size_t edge = 0;      // where z over its limit is largest
+    double size = 0;           // z there, in the second half's standard errors
+    double limit = 0;          // the limit z exceeds there
     std::size_t clusters = 0;  // of the part, with or without a counted step
 };
 struct HalvesCompared {

@@ -22,8 +22,8 @@ std::vector<MemoryShare> ReplicaEstimator::memory(const EstimatorRequest& reques
 
 void ReplicaEstimator::finish(const BinSet& forward, const BinSet&, EstimatorResults& results) {
     if (!results.cycles || !results.cycleSums) return;
-    const std::optional<ReplicasDisagree> f = replicasDisagree(*results.cycles, *results.cycleSums, request_.inputs,
-                                                               RangeEdges(forward, request_.rangeEnd));
+    const std::optional<ReplicasDisagree> f =
+        replicasDisagree(*results.cycles, *results.cycleSums, request_.inputs, RangeEdges(forward, request_.rangeEnd));
     if (f) results.judged.push_back(*f);
 }
 

@@ -57,14 +57,15 @@ void SpeedWeightedEstimator::finish(const BinSet& forward, const BinSet& reverse
                       [this](std::size_t i, TableRow& row) {
                           row.real(pmf_[i]).real(error_[i]).real(pmf_[i + 1]).real(error_[i + 1]);
                       });
-        results.quotedErrors.push_back(
-            {pmfErrorsFileName, speedWeightedColumn, "SE_PMF_speedWeighted_cycles", "clusters of whole pulling cycles"});
+        results.quotedErrors.push_back({pmfErrorsFileName, speedWeightedColumn, "SE_PMF_speedWeighted_cycles",
+                                        "clusters of whole pulling cycles"});
     }
     if (!results.cycles) return;
     // The error PMF_wMean quotes: over cycles from enough clusters on, else
     // over traversals.
-    const std::vector<double> quoted =
-        results.cycles->quotable() ? results.cycles->overCycles.pmf : traversalPmfErrors(forward, reverse, results.cycles->friction);
+    const std::vector<double> quoted = results.cycles->quotable()
+                                           ? results.cycles->overCycles.pmf
+                                           : traversalPmfErrors(forward, reverse, results.cycles->friction);
     // Past a bin crossed one way the PMF is unknown, and so is its bias.
     std::vector<double> bias = speedBiasAtEdges(forward, reverse, weights_);
     for (std::size_t i = 0; i < bias.size(); ++i) {

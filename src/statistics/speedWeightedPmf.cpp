@@ -41,15 +41,17 @@ std::vector<double> speedWeightedPmfAtEdges(const BinSet& forward, const BinSet&
     return pmf;
 }
 
-std::vector<double> weightedPmfErrors(const std::vector<const CellSums*>& clusters,
-                                      const std::vector<PlaceMean>& means, const SpeedWeights& w) {
+std::vector<double> weightedPmfErrors(const std::vector<const CellSums*>& clusters, const std::vector<PlaceMean>& means,
+                                      const SpeedWeights& w) {
     const std::size_t bins = means.size() / 2;
     std::vector<double> error(bins + 1, notANumber);
     const std::vector<const CellSums*> used = clustersWithSteps(clusters, means.size());
     if (used.size() < 2) return error;
     const double C = static_cast<double>(used.size());
     const double correction = C / (C - 1);
-    const auto shift = [](const CellSums& c, const PlaceMean& m) { return (c.scaledWork - m.mean * c.steps) / m.steps; };
+    const auto shift = [](const CellSums& c, const PlaceMean& m) {
+        return (c.scaledWork - m.mean * c.steps) / m.steps;
+    };
     std::vector<double> psi(used.size(), 0.0);
     error[0] = 0;
     for (std::size_t j = 0; j < bins; ++j) {

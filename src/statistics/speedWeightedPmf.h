@@ -39,7 +39,7 @@ std::vector<double> speedWeightedPmfAtEdges(const BinSet& forward, const BinSet&
 // cluster c, psi_c(i) = sum_{j<i} (a_F,j shift_F - a_R,j shift_R) and
 // SE(x_i) = sqrt(C / (C - 1) sum_c psi_c(i)^2), at the B + 1 edges; NaN for
 // fewer than two clusters with a counted step, and past a bin without a mean.
-std::vector<double> weightedPmfErrors(const std::vector<const CellSums*>& clusters,
-                                      const std::vector<PlaceMean>& means, const SpeedWeights& w);
+std::vector<double> weightedPmfErrors(const std::vector<const CellSums*>& clusters, const std::vector<PlaceMean>& means,
+                                      const SpeedWeights& w);
 
 }  // namespace pulldist

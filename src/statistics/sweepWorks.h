@@ -127,10 +127,10 @@ private:
     double work_ = 0;       // since its first line
     double reference_ = 0;  // its work where it passed the first edge of the range
     bool fromFirstEdge_ = false;
-    bool fresh_ = true;     // it is a new pull, after a jump back
-    bool newPull_ = true;   // the next sweep will be
-    bool firstOfFile_ = false;  // the next sweep begins a file
-    bool holding_ = false;      // the sweep under way began its file: its works are held
+    bool fresh_ = true;                                 // it is a new pull, after a jump back
+    bool newPull_ = true;                               // the next sweep will be
+    bool firstOfFile_ = false;                          // the next sweep begins a file
+    bool holding_ = false;                              // the sweep under way began its file: its works are held
     std::vector<std::pair<std::size_t, double>> held_;  // its edges and cumulative works there
     std::ptrdiff_t next_ = -1;  // the next edge it will pass, -1 none
 
