@@ -192,7 +192,7 @@ void WriteResultFiles(benchmark::State& state) {
     for (auto _ : state) {
         pulldist::ResultSet results;
         pulldist::prepareResultFolders(results);
-        pulldist::writeRunResults(results, f, r, finished.tables);
+        pulldist::writeRunResults(results, f, r, pulldist::summaryRowsOf(f, r), finished.tables, "{}\n");
         results.commit();
     }
     if (::chdir(previous) != 0) state.SkipWithError("cannot return to the working folder");

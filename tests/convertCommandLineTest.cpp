@@ -30,8 +30,9 @@ std::string refusal(std::vector<const char*> words) {
 
 TEST(ConvertCommandLine, TheManPageSaysWhatTheTableSays) {
     const std::string rendered = pulldist::renderManOptions(pulldist::textsOf(convertOptions()));
-    const std::string page = testing_support::manOptionsSection(std::string(PULLDIST_MAN_DIR) + "/pulldist-convert.1");
-    EXPECT_EQ(testing_support::firstDifferentLine(rendered, page), "");
+    EXPECT_EQ(testing_support::manPageDrift(rendered, std::string(PULLDIST_MAN_DIR) + "/pulldist-convert.1",
+                                            "pulldist-convert.1.OPTIONS"),
+              "");
 }
 
 TEST(ConvertCommandLine, EachSubCommandTakesItsOwnRows) {

@@ -584,7 +584,7 @@ const ErrorCase errorCases[] = {
      {{"t.dat", "0 1 2\n1 2 3\n"}},
      "columns t.dat --time 1 --position 2 --force 3 -o nowhere/FR.txt",
      1,
-     {"cannot create a file in nowhere for nowhere/FR.txt"}},
+     {"cannot create a file for nowhere/FR.txt: No such file or directory"}},
 };
 
 TEST(Convert, RefusesWhatItCannotConvert) {
@@ -609,7 +609,8 @@ TEST(Convert, RefusesWhatItCannotConvert) {
 }
 
 // A conversion stopped by a signal while it reads (here from a pipe that is
-// still being written) removes its temporary and leaves FR.txt alone.
+// still being written) removes its temporary, leaves FR.txt alone and says
+// so, with exit status 128 + the signal's number.
 TEST(Convert, StoppedBySignalLeavesNothingHalfWritten) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
@@ -622,7 +623,7 @@ TEST(Convert, StoppedBySignalLeavesNothingHalfWritten) {
         if (child == 0) {
             // As a user's shell starts it, whatever the test runner ignores.
             for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
-            if (::chdir(folder.path().c_str()) != 0 || !std::freopen("/dev/null", "w", stderr)) ::_exit(99);
+            if (::chdir(folder.path().c_str()) != 0 || !std::freopen("stop.err", "w", stderr)) ::_exit(99);
             ::execl(PULLDIST_CONVERT_EXE, PULLDIST_CONVERT_EXE, "columns", "pull.dat", "--time", "1", "--position", "2",
                     "--force", "3", static_cast<char*>(nullptr));
             ::_exit(98);
@@ -632,9 +633,10 @@ TEST(Convert, StoppedBySignalLeavesNothingHalfWritten) {
         for (int i = 0; i < 20000; ++i) std::fprintf(pipe, "%d %g %g\n", i, 2.5 + i * 1e-4, 0.5);
         std::fflush(pipe);
         // Its temporary exists by now; wait until the rows are read into it.
+        const std::string temporaryOfChild = std::string(".pulldist-convert-tmp-") + std::to_string(child) + "-";
         bool temporary = false;
         for (int wait = 0; wait < 500 && !temporary; ++wait) {
-            for (const std::string& e : folder.entries()) temporary = temporary || e.rfind(".FR.txt.", 0) == 0;
+            for (const std::string& e : folder.entries()) temporary = temporary || e.rfind(temporaryOfChild, 0) == 0;
             if (!temporary) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         EXPECT_TRUE(temporary) << "no temporary appeared";
@@ -642,10 +644,32 @@ TEST(Convert, StoppedBySignalLeavesNothingHalfWritten) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         std::fclose(pipe);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << "status " << status;
+        EXPECT_EQ(readText(folder / "stop.err"), std::string("\npulldist-convert: stopped by SIG") +
+                                                     ::sigabbrev_np(signal) +
+                                                     "; files not yet complete were removed, earlier files "
+                                                     "are as they were\n");
         EXPECT_EQ(readText(folder / "FR.txt"), previous);
-        EXPECT_EQ(folder.entries(), (std::vector<std::string>{"FR.txt", "pull.dat"}));
+        EXPECT_EQ(folder.entries(), (std::vector<std::string>{"FR.txt", "pull.dat", "stop.err"}));
     }
+}
+
+// The temporaries that a killed conversion left beside its output (kill -9
+// gives it no time to remove them) go with the next conversion there; those
+// of a conversion still running stay.
+TEST(Convert, RemovesTheTemporariesOfKilledConversions) {
+    Folder folder;
+    writeText(folder / "t.dat", "0 1 2\n1 2 3\n");
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string killed = ".pulldist-convert-tmp-" + std::to_string(ended) + "-0";
+    const std::string running = ".pulldist-convert-tmp-" + std::to_string(::getpid()) + "-0";
+    writeText(folder / killed, "1 2 2.5 0");
+    writeText(folder / running, "1 2 2.5 0 0 0\n");
+    const Outcome o = run(folder.path(), convertProgram() + " columns t.dat --time 1 --position 2 --force 3");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{running, "FR.txt", "t.dat"}));
 }
 
 }  // namespace
@@ -684,7 +708,7 @@ TEST(Convert, WritesDevicesAndFifosInPlace) {
     ASSERT_EQ(::unlink((folder / "bad.dat").c_str()), 0);
     o = run(folder.path(), "mkdir out && " + convert + " -o out");
     EXPECT_EQ(o.status, 2);
-    EXPECT_NE(o.err.find("-o out is a folder: give a file name"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("pulldist-convert: -o out: it is a directory; give a file name\n"), std::string::npos) << o.err;
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"got.txt", "out", "pipe", "t.dat"}));
 }
 

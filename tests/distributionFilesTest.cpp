@@ -135,7 +135,10 @@ TEST_F(InFolder, AFailedWriteLeavesTheEarlierResultsAndNoTemporary) {
     EXPECT_EQ(namesIn("work_distributions"), (std::vector<std::string>{"Bin_0_to_1_Angstrom.txt"}));
 }
 
-TEST_F(InFolder, ADirectoryInTheWayStopsTheCommitBeforeAnyFileIsReplaced) {
+// A directory at a result's name is refused when the file is opened, never
+// replaced: the file written before it goes with the set, no earlier file
+// changes and no temporary is left.
+TEST_F(InFolder, ADirectoryInTheWayIsRefusedAndNoFileIsReplaced) {
     const BinSet f = twoBins();
     ASSERT_EQ(::mkdir("work_distributions", 0775), 0);
     testing_support::writeFile("work_distributions/Bin_0_to_1_Angstrom.txt", "earlier\n");
@@ -145,7 +148,9 @@ TEST_F(InFolder, ADirectoryInTheWayStopsTheCommitBeforeAnyFileIsReplaced) {
         pulldist::writeWorkDistributions(results, f, f);
         results.commit();
     });
-    EXPECT_NE(message.find("a directory of that name is in the way"), std::string::npos) << message;
+    EXPECT_EQ(message,
+              "cannot write work_distributions/Bin_1_to_2_Angstrom.txt: a directory of that name is in the way; no "
+              "result file of this run was put in place, earlier results are as they were");
     EXPECT_EQ(readFile("work_distributions/Bin_0_to_1_Angstrom.txt"), "earlier\n");
     EXPECT_EQ(namesIn("work_distributions"),
               (std::vector<std::string>{"Bin_0_to_1_Angstrom.txt", "Bin_1_to_2_Angstrom.txt"}));

@@ -236,7 +236,7 @@ TEST(TrajectorySafety, AFileReplacedOrShrunkDuringTheRunStopsItAndAGrowingOneIsR
              std::replace(other.begin(), other.end(), '1', '2');
              std::ofstream((f / "FR.txt").string(), std::ios::binary | std::ios::in | std::ios::out) << other << text;
          },
-         1, {"pulldist: FR.txt was rewritten "}},
+         1, {"pulldist: FR.txt was rewritten ", "pulldist: FR.txt was modified "}},  // a pass may see the rewrite before the growth
         {"grown",
          [](const fs::path& f, const std::string& text) {
              std::ofstream((f / "FR.txt").string(), std::ios::app) << text;

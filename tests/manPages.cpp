@@ -18,6 +18,9 @@ std::string manOptionsSection(const std::string& path) {
     return page.substr(first + 1, next == std::string::npos ? std::string::npos : next - first);
 }
 
+namespace {
+
+// "" when the two texts are equal, else the first line that differs in both.
 std::string firstDifferentLine(const std::string& expected, const std::string& actual) {
     std::istringstream a(expected), b(actual);
     std::string la, lb;
@@ -32,6 +35,8 @@ std::string firstDifferentLine(const std::string& expected, const std::string& a
         }
     }
 }
+
+}  // namespace
 
 std::string manPageDrift(const std::string& rendered, const std::string& path, const std::string& sectionFile) {
     const std::string difference = firstDifferentLine(rendered, manOptionsSection(path));

@@ -226,11 +226,16 @@ TEST(OneWayRun, OneWayDataAreSaidToBeSoAndUnreliableEstimatesNamedWithTheirX) {
     const std::string answers = readFile(folder / "answers.txt");
     const RunResult few = runPulldistWith(folder.path(), withOptions({}), answers);
     ASSERT_EQ(few.status, 0) << few.err;
-    EXPECT_NE(few.err.find("pulldist: warning: FR.txt: every step inside the range goes forward (one-way pulls): the "
-                           "PMF columns of work_distributions/workPeaksAndAverages.txt are then half the forward "
-                           "work, not a PMF; the PMF of one-way pulls is in work_distributions/pmfOneWay.txt\n"),
+    // The run ends with the free energy over the range and where the PMF is,
+    // as a run back and forth ends with its friction.
+    EXPECT_NE(few.out.find("One-way pulls (5 forward): the free energy from 2.5 to 7.5 Angstrom is "),
               std::string::npos)
-        << few.err;
+        << few.out;
+    EXPECT_NE(few.out.find("; the PMF is in work_distributions/pmfOneWay.txt (the PMF columns of "
+                           "work_distributions/workPeaksAndAverages.txt are half the forward work, not a PMF)\n"),
+              std::string::npos)
+        << few.out;
+    EXPECT_EQ(few.out.find("Friction"), std::string::npos) << few.out;
     // Said once: not again as 25 bins without steps in both directions.
     EXPECT_EQ(few.err.find("in both directions"), std::string::npos) << few.err;
     // Five pulls: one statement that the estimates rest on five, and no

@@ -192,13 +192,23 @@ TEST_F(InFolder, GuardRefusesWhatCannotTakeAFile) {
         c.make();
         const auto before = entries(".");
         OutputGuard guard(rules());
-        try {
-            guard.open("thing", c.devices);
-            ADD_FAILURE() << "opened";
-        } catch (const OutputError& e) {
-            EXPECT_EQ(e.kind(), OutputError::Kind::refused);
-            EXPECT_EQ(e.path(), "thing");
-            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+        // Asked early, before any work, and when the file is opened: the
+        // same refusal, whose reason alone a program can name its option with.
+        for (bool early : {true, false}) {
+            SCOPED_TRACE(early ? "asked early" : "opened");
+            try {
+                if (early) {
+                    guard.goesInPlace("thing", c.devices);
+                } else {
+                    guard.open("thing", c.devices);
+                }
+                ADD_FAILURE() << "taken";
+            } catch (const OutputError& e) {
+                EXPECT_EQ(e.kind(), OutputError::Kind::refused);
+                EXPECT_EQ(e.path(), "thing");
+                EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+                EXPECT_EQ(std::string(e.what()).rfind("cannot write thing: " + e.reason() + ";", 0), 0u) << e.reason();
+            }
         }
         EXPECT_EQ(entries("."), before);
     }

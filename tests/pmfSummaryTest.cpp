@@ -37,7 +37,7 @@ TEST_F(InFolder, SummaryOfTwoBinsShowsTheRunningPmfOnly) {
     r.bins[1].moments = {2, 0, 0};
     ASSERT_EQ(::mkdir("work_distributions", 0775), 0);
     pulldist::ResultSet results;
-    pulldist::writePmfSummary(results, f, r);
+    pulldist::writePmfSummary(results, pulldist::summaryRowsOf(f, r));
     results.commit();
     EXPECT_EQ(testing_support::readFile("work_distributions/workPeaksAndAverages.txt"),
               "x_i  PMF_wMean  PMF_wMode   wForwardMean SDwForward wForwardSkewness  wReverseMean SDwReverse "
@@ -51,7 +51,7 @@ TEST_F(InFolder, SummaryWithoutItsDirectoryIsAnError) {
     f.bins.emplace_back(0, 1, 1, 1);
     pulldist::ResultSet results;
     EXPECT_TRUE(testing_support::mentions(
-        testing_support::messageOf<pulldist::UserError>([&] { pulldist::writePmfSummary(results, f, f); }),
+        testing_support::messageOf<pulldist::UserError>([&] { pulldist::writePmfSummary(results, pulldist::summaryRowsOf(f, f)); }),
         "work_distributions/workPeaksAndAverages.txt"));
 }
 

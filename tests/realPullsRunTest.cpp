@@ -142,19 +142,19 @@ TEST(RealPulls, RangeAutoFindsTheRangeEveryPullCoversAndSaysItAsAnOption) {
     };
     const Case cases[] = {
         {"forward pulls", pull(0, 2) + pull(0, 2) + pull(0, 1.5), {"auto"},
-         "the 3 pulls start by x = 0 and every one reaches x = 1.5 (2 reach further, to 2); the range found runs "
-         "half a line (0.125) inside at both ends: --range 0.125 1.375",
+         "Range from the data: --range 0.125 1.375 (from the 3 pulls' common start to the end every pull reaches, "
+         "half a line inside; 2 reach further, to 2)\n",
          "0.125", "1.375"},
         {"reverse pulls", pull(2, 0) + pull(2, 0), {"auto"},
-         "the 2 pulls start by x = 2 and every one reaches x = 0; the range found runs half a line (0.125) inside at "
-         "both ends: --range 1.875 0.125",
+         "Range from the data: --range 1.875 0.125 (from the 2 pulls' common start to the end every pull reaches, "
+         "half a line inside)\n",
          "1.875", "0.125"},
         {"back and forth", pull(0.5, 2.5) + pull(2.5, 0) + pull(0, 2.5) + pull(2.5, 0.5), {"auto"},
-         "every one of the 4 sweeps crosses x = 0.5 to 2.5 both ways; the range found runs half a line (0.125) "
-         "inside at both ends: --range 0.625 2.375",
+         "Range from the data: --range 0.625 2.375 (the span every one of the 4 sweeps crosses both ways, half a "
+         "line inside)\n",
          "0.625", "2.375"},
-        {"an end given", pull(0, 2) + pull(0, 2), {"auto", "1.5"}, "--range 0.125 1.5", "0.125", "1.5"},
-        {"a start given", pull(0, 2) + pull(0, 2), {"0.5", "auto"}, "--range 0.5 1.875", "0.5", "1.875"},
+        {"an end given", pull(0, 2) + pull(0, 2), {"auto", "1.5"}, "--range 0.125 1.5 (", "0.125", "1.5"},
+        {"a start given", pull(0, 2) + pull(0, 2), {"0.5", "auto"}, "--range 0.5 1.875 (", "0.5", "1.875"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,7 +165,8 @@ TEST(RealPulls, RangeAutoFindsTheRangeEveryPullCoversAndSaysItAsAnOption) {
         options.insert(options.end(), {"--bins", "2", "--time-step", "10", "--temperature", "300", "--quiet"});
         const RunResult run = runPulldistWith(folder.path(), options);
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        // On standard output, with the results, for a script to reuse.
+        EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
         const std::vector<TextRow> rows = readTableText(folder / "work_distributions/pmfErrorsAndFriction.txt");
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_EQ(rows.front().at("x_i"), c.firstEdge);
@@ -179,6 +180,27 @@ TEST(RealPulls, RangeAutoFindsTheRangeEveryPullCoversAndSaysItAsAnOption) {
                             "the range as --range START END"),
               std::string::npos)
         << none.err;
+}
+
+// More pulls at more edges than the table of the pulls keeps (each line here
+// longer than a bin, 34,000 pulls at 1,001 edges): the table is not written
+// and the run says why; the averages are in pmfOneWay.txt all the same.
+TEST(RealPulls, ATableOfPullsTooLargeToKeepIsNotWrittenAndSaidToBe) {
+    TemporaryFolder folder;
+    std::string log;
+    for (int pull = 0; pull < 34000; ++pull) log += "-0.001 0.0005 0.1 0 0 0\n0.0005 1.001 1 0 0 0\n";
+    writeFile(folder / "FR.txt", log);
+    const RunResult run = runPulldistWith(folder.path(), {"--range", "0", "1", "--bins", "1000", "--time-step", "1",
+                                                          "--work-bins", "1", "--velocity-bins", "1", "--quiet"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("work_distributions/pullWorks.txt is not written: its 34000 pulls at 1001 edges would "
+                           "hold 3.4e+07 works, more than the 3.36e+07 it keeps"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fileExists(folder / "work_distributions/pullWorks.txt"));
+    const std::vector<TextRow> rows = readTableText(folder / "work_distributions/pmfOneWay.txt");
+    ASSERT_EQ(rows.size(), 1001u);
+    EXPECT_EQ(rows.back().at("sweeps"), "34000");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -37,13 +39,22 @@ std::string answers(int bins, double fraction) {
     return "0 2 " + std::to_string(bins) + " 1 200 200 3 " + std::to_string(fraction) + "\n";
 }
 
-// Every file below the result directories with its content.
+// Every file below the result directories with its content; an entry that
+// is no regular file (never read: a FIFO would block) as its kind.
 std::map<std::string, std::string> resultsIn(const std::string& folder) {
     std::map<std::string, std::string> files;
     for (const char* d : {"velocity_distributions", "work_distributions"}) {
         if (!fs::exists(fs::path(folder) / d)) continue;
         for (const auto& e : fs::directory_iterator(fs::path(folder) / d)) {
-            files[std::string(d) + "/" + e.path().filename().string()] = readFile(e.path().string());
+            const fs::file_type type = e.symlink_status().type();
+            const std::string name = std::string(d) + "/" + e.path().filename().string();
+            if (type == fs::file_type::regular) {
+                files[name] = readFile(e.path().string());
+            } else {
+                files[name] = type == fs::file_type::directory ? "(directory)"
+                              : type == fs::file_type::fifo    ? "(FIFO)"
+                                                               : "(other)";
+            }
         }
     }
     return files;
@@ -164,6 +175,71 @@ TEST(ResultSafety, AResultFileThatCannotBeReplacedLeavesEveryEarlierResult) {
               std::string::npos)
         << run.err;
     EXPECT_EQ(firstDifferentFile(resultsIn(earlier.folder.path()), earlier.before), "");
+}
+
+void makeSocket(const std::string& path) {
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(s);
+}
+
+// A directory, a FIFO or a socket at the name of a result file is refused
+// and left as it is, never replaced; the earlier results stay. At the name
+// of a distribution file, the summary or the run record that is known
+// before stage 1, so the run stops before its passes; a table's name is
+// known only at the end. What stands at a name this run does not write is
+// no concern of it.
+TEST(ResultSafety, ANameThatCannotTakeItsFileIsRefusedAndLeftAsItIs) {
+    struct Case {
+        const char* name;
+        const char* path;  // below the folder, where the earlier result was
+        char kind;         // 'd' a directory, 'p' a FIFO, 's' a socket
+        const char* what;  // as the message names it; "" when the run goes on
+        bool beforeStageOne;
+    };
+    const Case cases[] = {
+        {"a FIFO at a distribution file", "velocity_distributions/Bin_0_to_1_Angstrom.txt", 'p', "a FIFO", true},
+        {"a directory at the summary", "work_distributions/workPeaksAndAverages.txt", 'd', "a directory", true},
+        {"a socket at the run record", "work_distributions/run.json", 's', "a socket", true},
+        {"a directory at a table", "work_distributions/pmfErrorsAndFriction.txt", 'd', "a directory", false},
+        {"a FIFO at another run's bin", "work_distributions/Bin_5_to_6_Angstrom.txt", 'p', "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        writeFile(folder / "FR.txt", steps(2000));
+        ASSERT_EQ(runPulldist(folder.path(), answers(2, 0.05)).status, 0);
+        const std::string path = folder / c.path;
+        fs::remove(path);
+        if (c.kind == 'd') {
+            fs::create_directory(path);
+        } else if (c.kind == 'p') {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        } else {
+            makeSocket(path);
+        }
+        const std::map<std::string, std::string> before = resultsIn(folder.path());
+
+        const RunResult run = runPulldist(folder.path(), answers(2, 0.05));
+        EXPECT_EQ(resultsIn(folder.path()).at(c.path), before.at(c.path)) << "replaced";
+        if (!*c.what) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            continue;
+        }
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(std::string("pulldist: cannot write ") + c.path + ": " + c.what +
+                               " of that name is in the way; no result file of this run was put in place, earlier "
+                               "results are as they were"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out.find("Stage 1") == std::string::npos, c.beforeStageOne) << run.out;
+        EXPECT_EQ(firstDifferentFile(resultsIn(folder.path()), before), "");
+        EXPECT_FALSE(anyTemporary(folder.path()));
+    }
 }
 
 // Temporaries in the result directories whose run still lives are that

@@ -110,4 +110,18 @@ TEST(RunRecord, AStoppedRunLeavesTheEarlierRecordAsItWas) {
     EXPECT_EQ(readFile(folder / "work_distributions/run.json"), earlier);
 }
 
+// A name that is no UTF-8 (Latin-1 "café") is recorded with U+FFFD for its
+// byte, never an abort: JSON text is UTF-8.
+TEST(RunRecord, AnInputNamedInLatin1IsRecordedWithoutItsByte) {
+    TemporaryFolder folder;
+    const std::string latin1 = "caf\xe9.txt";
+    writeFile(folder / latin1, "0.1 0.2 1 0 0 0\n0.2 0.1 -1 0 0 0\n0.1 0.3 2 0 0 0\n");
+    const RunResult run =
+        runPulldistWith(folder.path(), {"--input", latin1, "--range", "0", "1", "--bins", "2", "--time-step", "1",
+                                        "--quiet"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json r = Json::parse(readFile(folder / "work_distributions/run.json"));
+    EXPECT_EQ(r["inputs"][0]["path"], "caf\xef\xbf\xbd.txt");
+}
+
 }  // namespace

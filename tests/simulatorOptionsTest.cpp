@@ -19,8 +19,9 @@ pullsim::Settings parsed(std::vector<const char*> words) {
 // to the table without its man paragraph, or edited in one place only, fails.
 TEST(SimulatorOptions, TheManPageSaysWhatTheTableSays) {
     const std::string rendered = pulldist::renderManOptions(pulldist::textsOf(pullsim::simulatorOptions()));
-    const std::string page = testing_support::manOptionsSection(std::string(PULLDIST_MAN_DIR) + "/pulldist-simulate.1");
-    EXPECT_EQ(testing_support::firstDifferentLine(rendered, page), "");
+    EXPECT_EQ(testing_support::manPageDrift(rendered, std::string(PULLDIST_MAN_DIR) + "/pulldist-simulate.1",
+                                            "pulldist-simulate.1.OPTIONS"),
+              "");
 }
 
 // Each option sets its own field, a later use of one replaces the earlier,

@@ -6,7 +6,7 @@ numpy and pandas are imported on first use, so that the plotting command can
 print its help and find an interpreter that has them without either."""
 import importlib
 
-__version__ = "1.0.0"
+__version__ = "1.1.0"
 
 _LAZY = {
     "read": ("results", "read"),

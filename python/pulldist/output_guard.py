@@ -16,6 +16,7 @@ lives, whichever of pulldist's programs left them.
 import errno
 import os
 import signal
+import stat
 
 TEMPORARY_PREFIX = ".pulldist-tmp-"
 STOP_SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
@@ -122,6 +123,14 @@ class StagedFiles:
         self.in_place = False
 
     def open(self, path, mode):
+        # What stands at the name decides, as the programs' C++ guard does:
+        # nothing, a regular file or a symbolic link (replaced, its target never
+        # opened) takes the file; a folder, FIFO, device or socket is refused
+        # and left as it is.
+        in_the_way = _in_the_way(path)
+        if in_the_way:
+            raise GuardError("cannot write %s: %s of that name is in the way; %s"
+                             % (path, in_the_way, self.nothing_changed))
         folder = os.path.dirname(path) or "."
         while True:
             temporary = os.path.join(folder, "%s%d-%d" % (TEMPORARY_PREFIX, os.getpid(), self.made))
@@ -229,6 +238,21 @@ class StagedFiles:
         if not_undone:
             raise GuardError("%s; earlier %s were put back, except: %s" % (failure, self.files, "; ".join(not_undone)))
         raise GuardError("%s; %s" % (failure, self.nothing_changed))
+
+
+def _in_the_way(path):
+    """What at `path` cannot be replaced by a file ("a folder", "a FIFO", ...),
+    or None."""
+    try:
+        st = os.lstat(path)
+    except FileNotFoundError:
+        return None
+    kinds = [(stat.S_ISDIR, "a folder"), (stat.S_ISFIFO, "a FIFO"), (stat.S_ISCHR, "a character device"),
+             (stat.S_ISBLK, "a block device"), (stat.S_ISSOCK, "a socket")]
+    for test, name in kinds:
+        if test(st.st_mode):
+            return name
+    return None
 
 
 def _without_hard_links(error):

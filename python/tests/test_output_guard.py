@@ -3,6 +3,7 @@ none put in place (removals included) and every earlier file back after a
 failure at any rename; temporaries of dead runs removed, of living ones kept;
 an output that is one of the inputs found whatever the spelling or link."""
 import os
+import socket
 import subprocess
 
 import pytest
@@ -83,3 +84,23 @@ def test_an_output_that_is_an_input_is_found_whatever_its_spelling(tmp_path):
     # A new name is compared by its path.
     assert output_guard.output_among_inputs([str(tmp_path / "out" / "new.txt")],
                                             [str(tmp_path / "out" / "new.txt")]) is not None
+
+
+@pytest.mark.parametrize("kind", ["folder", "fifo", "socket"])
+def test_a_name_that_cannot_take_a_file_is_refused_and_left_as_it_is(tmp_path, kind):
+    # As the programs' own guard: a folder, FIFO or socket at a picture's name
+    # is no earlier picture to replace.
+    name = str(tmp_path / "pmf.png")
+    if kind == "folder":
+        os.mkdir(name)
+    elif kind == "fifo":
+        os.mkfifo(name)
+    else:
+        server = socket.socket(socket.AF_UNIX)
+        server.bind(name)
+    staged = output_guard.StagedFiles("picture", "pictures")
+    with pytest.raises(output_guard.GuardError, match="of that name is in the way; no picture of this run"):
+        staged.write(name, "w", lambda f: f.write("x"))
+    staged.discard()
+    assert os.path.lexists(name)
+    assert sorted(os.listdir(tmp_path)) == ["pmf.png"]

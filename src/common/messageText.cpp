@@ -1,5 +1,8 @@
 #include "common/messageText.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 namespace pulldist {
 
 std::string countOf(std::int64_t n, const char* one, const char* many) {
@@ -14,6 +17,15 @@ std::string listOf(const std::vector<std::string>& items) {
         text += items[i];
     }
     if (shown < items.size()) text += " and " + std::to_string(items.size() - shown) + " more";
+    return text;
+}
+
+std::string printed(const char* format, ...) {
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
     return text;
 }
 

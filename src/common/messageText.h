@@ -14,4 +14,7 @@ std::string countOf(std::int64_t n, const char* one, const char* many);
 // "a", "a and b", "a, b and c", "a, b, c, d, e and 4 more".
 std::string listOf(const std::vector<std::string>& items);
 
+// printf's text of the format and its values, for the numbers of a message.
+std::string printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 }  // namespace pulldist

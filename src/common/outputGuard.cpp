@@ -157,30 +157,34 @@ void OutputGuard::expect(std::size_t count) {
     outputs_.reserve(outputs_.size() + count);
 }
 
-GuardedOutput& OutputGuard::open(const std::string& path, Devices devices) {
-    std::unique_ptr<GuardedOutput> output(new GuardedOutput(*this, path));
+bool OutputGuard::goesInPlace(const std::string& path, Devices devices) const {
     auto refuse = [&](const std::string& why) {
-        throw OutputError(OutputError::Kind::refused, path, "cannot write " + path + ": " + why + nothingInPlace());
+        throw OutputError(OutputError::Kind::refused, path, "cannot write " + path + ": " + why + nothingInPlace(),
+                          why);
     };
     if (path.empty() || path.back() == '/') refuse("a file name is needed, not a folder");
     struct stat st;
     if (devices == Devices::writtenInPlace) {
         // Through links: what the name stands for decides.
-        if (::stat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || standsForAnOpenFile(path))) {
-            if (S_ISDIR(st.st_mode)) refuse("it is a directory; give a file name");
-            if (!S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode) && !S_ISREG(st.st_mode)) {
-                refuse(std::string("it is ") + kindOf(st.st_mode) +
-                       ", neither a regular file, a character device nor a FIFO");
-            }
-            openInPlace(*output);
-        } else {
-            openTemporary(*output);
+        if (::stat(path.c_str(), &st) != 0 || (S_ISREG(st.st_mode) && !standsForAnOpenFile(path))) return false;
+        if (S_ISDIR(st.st_mode)) refuse("it is a directory; give a file name");
+        if (!S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode) && !S_ISREG(st.st_mode)) {
+            refuse(std::string("it is ") + kindOf(st.st_mode) + ", neither a regular file, a character device nor a FIFO");
         }
+        return true;
+    }
+    // The name itself: a link is replaced as a link, whatever it leads to.
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        refuse(std::string(kindOf(st.st_mode)) + " of that name is in the way");
+    }
+    return false;
+}
+
+GuardedOutput& OutputGuard::open(const std::string& path, Devices devices) {
+    std::unique_ptr<GuardedOutput> output(new GuardedOutput(*this, path));
+    if (goesInPlace(path, devices)) {
+        openInPlace(*output);
     } else {
-        // The name itself: a link is replaced as a link, whatever it leads to.
-        if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-            refuse(std::string(kindOf(st.st_mode)) + " of that name is in the way");
-        }
         openTemporary(*output);
     }
     std::lock_guard<std::mutex> lock(outputsLock_);
@@ -266,6 +270,9 @@ void OutputGuard::removeEndedRunsTemporaries(int folderFd) const {
         if (fd >= 0) ::close(fd);
         return;
     }
+    // The copy shares the position of the caller's descriptor, which an
+    // earlier listing may have left at the end.
+    ::rewinddir(d);
     const std::string& prefix = rules_.temporaryPrefix;
     while (const dirent* e = ::readdir(d)) {
         if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
@@ -275,8 +282,8 @@ void OutputGuard::removeEndedRunsTemporaries(int folderFd) const {
     ::closedir(d);
 }
 
-void stopRemovesTemporaries(const char* program) {
-    installStopHandlers(program, removeTemporaries);
+void stopRemovesTemporaries(const char* program, const FilesNamed& files) {
+    installStopHandlers(program, removeTemporaries, files);
 }
 
 }  // namespace pulldist

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "common/replaceTogether.h"
+#include "common/stopSignals.h"
 #include "common/userError.h"
 
 namespace pulldist {
@@ -63,14 +64,18 @@ public:
         cannotWrite,       // a write or the close failed
         cannotPutInPlace,  // the commit failed, and was undone
     };
-    OutputError(Kind kind, std::string path, const std::string& message)
-        : UserError(message), kind_(kind), path_(std::move(path)) {}
+    OutputError(Kind kind, std::string path, const std::string& message, std::string reason = "")
+        : UserError(message), kind_(kind), path_(std::move(path)), reason_(std::move(reason)) {}
     Kind kind() const { return kind_; }
     const std::string& path() const { return path_; }  // empty for a failed commit
+    // Of a refusal, why the name cannot take the file ("it is a directory;
+    // give a file name"), for a program that names its option with it.
+    const std::string& reason() const { return reason_; }
 
 private:
     Kind kind_;
     std::string path_;
+    std::string reason_;
 };
 
 class OutputGuard;
@@ -136,6 +141,12 @@ public:
     // cannot be opened. Safe to call from several threads.
     GuardedOutput& open(const std::string& path, Devices devices = Devices::refused);
 
+    // How open() would write the file called `path` as things stand: true
+    // in place, false through a temporary; the OutputError of open() when
+    // what stands there cannot take the file. A program asks before the
+    // work that makes its files, so that a name in the way costs no run.
+    bool goesInPlace(const std::string& path, Devices devices = Devices::refused) const;
+
     // An earlier file of the run's set that this run does not write: removed
     // by the commit, together with the renames, or kept when they fail. A
     // name that the commit also writes is simply replaced; a missing one is
@@ -176,6 +187,6 @@ private:
 // Installs the handlers of the stop signals for `program`: every temporary of
 // every guard removed, a message on standard error, exit status 128 + the
 // signal's number (stopSignals.h). The one stop handler of every program.
-void stopRemovesTemporaries(const char* program);
+void stopRemovesTemporaries(const char* program, const FilesNamed& files = {});
 
 }  // namespace pulldist

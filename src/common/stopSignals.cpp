@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -12,7 +13,10 @@ namespace {
 
 StopCleanup cleanupOnStop = nullptr;
 const char* programName = "";
-const char* const beforeCommit = "; result files not yet complete were removed, earlier results are as they were\n";
+// What a stop says of the files, in the program's own word for them, made
+// before any signal can come: the handler only writes it.
+char beforeCommit[160] = "; result files not yet complete were removed, earlier results are as they were\n";
+char afterCommit[160] = "; every result file of this run was already in place\n";
 const char* outcome = beforeCommit;
 
 sigset_t stopSignals() {
@@ -57,12 +61,15 @@ void leaveSignalsToTheMainThread() {
 }
 
 void noteResultsInPlace() {
-    outcome = "; every result file of this run was already in place\n";
+    outcome = afterCommit;
 }
 
-void installStopHandlers(const char* program, StopCleanup cleanup) {
+void installStopHandlers(const char* program, StopCleanup cleanup, const FilesNamed& files) {
     programName = program;
     cleanupOnStop = cleanup;
+    std::snprintf(beforeCommit, sizeof beforeCommit, "; %ss not yet complete were removed, earlier %s are as they were\n",
+                  files.file, files.earlier);
+    std::snprintf(afterCommit, sizeof afterCommit, "; every %s of this run was already in place\n", files.file);
     outcome = beforeCommit;
     struct sigaction action;
     std::memset(&action, 0, sizeof action);

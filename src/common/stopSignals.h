@@ -28,12 +28,19 @@ using StopCleanup = void (*)();
 // the main thread, whose handler and held sections expect them there.
 void leaveSignalsToTheMainThread();
 
+// How a stop's message names the program's files: "result file" and the
+// earlier "results" for pulldist, "file" and "files" for a converter.
+struct FilesNamed {
+    const char* file = "result file";
+    const char* earlier = "results";
+};
+
 // Installs the handlers of the stop signals: the cleanup, a message on
-// standard error that starts with `program` and exit status 128 + the signal
-// number. A stop signal that was ignored when the program started (a job
-// started under nohup, or in the background by a shell without job control)
-// stays ignored.
-void installStopHandlers(const char* program, StopCleanup cleanup);
+// standard error that starts with `program` and names its files, and exit
+// status 128 + the signal number. A stop signal that was ignored when the
+// program started (a job started under nohup, or in the background by a
+// shell without job control) stays ignored.
+void installStopHandlers(const char* program, StopCleanup cleanup, const FilesNamed& files = {});
 
 // What the message says of the results once every result file is in place
 // (a stop that arrives during the renames is delivered after them). Call with

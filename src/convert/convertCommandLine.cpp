@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "common/version.h"
 #include "convertError.h"
 
 namespace pullconvert {
@@ -60,7 +61,7 @@ const char* const description =
     "          projected on it (pN to kcal/mol/Angstrom); settings from the configuration file.\n"
     "\n";
 
-const char* const version = "pulldist-convert 1.1.0\n";
+const std::string version = std::string("pulldist-convert ") + pulldist::pulldistVersion + "\n";
 
 const std::map<std::string, Engine> engines = {{"gromacs", Engine::gromacs},
                                                {"plumed", Engine::plumed},
@@ -284,9 +285,11 @@ const std::vector<Option<Request>>& convertOptions() {
         {{"-o", "", "FILE", oneWord, "FR.txt", "the file to write, - for standard output",
           "The file to write, default FR.txt;\n"
           ".B \\-\n"
-          "is standard output. A regular file is written under a temporary name and\n"
-          "renamed into place when complete; a character device or FIFO is written in\n"
-          "place; anything else is refused, and so is a file the conversion reads.\n"},
+          "is standard output. A regular file is written to a temporary\n"
+          ".RI .pulldist-convert-tmp- process - n\n"
+          "in its folder, flushed to the disk and renamed into place when complete;\n"
+          "a character device or FIFO is written in place; anything else is refused,\n"
+          "and so is a file the conversion reads.\n"},
          [](Request& r, const Words& w) {
              if (text(w).empty()) {
                  throw UsageError("the value of -o is empty: give a file name, or - for standard output");

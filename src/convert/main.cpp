@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "common/outputGuard.h"
 #include "convert/conversion.h"
 #include "convert/convertCommandLine.h"
 #include "convert/convertError.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     // reported like any failed write, instead of killing the program with
     // its temporary left behind.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A stop removes the temporary of FR.txt, as pulldist's stop does its own.
+    pulldist::stopRemovesTemporaries("pulldist-convert", pulldist::FilesNamed{"file", "files"});
     try {
         const Request request = parseCommandLine(argc, argv);
         if (request.action == Request::Action::help) {

@@ -11,13 +11,14 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <optional>
+#include <vector>
 #include <string>
 #include <system_error>
 
 #include "common/console.h"
 #include "common/outputFolder.h"
-#include "common/stopSignals.h"
-#include "common/temporaryFiles.h"
+#include "common/outputGuard.h"
 #include "common/userError.h"
 #include "common/version.h"
 #include "parameters/parameterDialogue.h"
@@ -25,6 +26,7 @@
 #include "parameters/runRequest.h"
 #include "run/findingText.h"
 #include "run/inputCheck.h"
+#include "run/oneWayReport.h"
 #include "run/rangeChoice.h"
 #include "run/runLock.h"
 #include "run/runPlan.h"
@@ -63,14 +65,14 @@ int run(pulldist::CommandLine options) {
     pulldist::checkInputs(options.inputs, options.output);
     makeOutputDirectory(options.output);
     const pulldist::RunLock lock(options.output);
-    pulldist::installStopHandlers("pulldist", pulldist::removeTemporaries);
+    pulldist::stopRemovesTemporaries("pulldist");
 
     // --quiet: prompts, banner and progress go nowhere; answers still come
     // from standard input.
     std::FILE* console = options.quiet ? std::fopen("/dev/null", "w") : stdout;
     if (!console) throw pulldist::UserError(std::string("cannot open /dev/null: ") + std::strerror(errno));
     pulldist::FindingText findings(stderr, options.output, onTerminal(STDERR_FILENO));
-    pulldist::chooseRangeFromData(options, vectorReaderWanted(), findings);
+    const std::optional<pulldist::RangeChosen> range = pulldist::chooseRangeFromData(options, vectorReaderWanted());
     pulldist::Dialogue dialogue(stdin, console, onTerminal(STDIN_FILENO) ? &findings : nullptr);
     pulldist::RunParameters parameters;
     pulldist::askGeometry(dialogue, parameters, options.given);
@@ -90,9 +92,12 @@ int run(pulldist::CommandLine options) {
     std::fprintf(console, "And it took %lld seconds to do it!", static_cast<long long>(seconds));
     dialogue.lineEnd();
     dialogue.lineEnd();
-    // The verdict on D is a result, not progress: it is written under --quiet too.
-    if (!outcome.frictionLine.empty()) {
-        std::fprintf(stdout, "%s\n", outcome.frictionLine.c_str());
+    // The results that end a run are not progress: they are written under
+    // --quiet too, the range the data gave first.
+    std::vector<std::string> lines = outcome.resultLines;
+    if (range) lines.insert(lines.begin(), pulldist::rangeReport(*range));
+    for (const std::string& line : lines) {
+        std::fprintf(stdout, "%s\n", line.c_str());
         pulldist::flushConsole(stdout);
     }
 

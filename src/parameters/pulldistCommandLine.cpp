@@ -267,10 +267,12 @@ also every resampled PMF, in
          [](CommandLine& c, const Words&) { c.bootstrapProfiles = true; }},
         {{"--skip-cycles", "", "N", oneWord, "0",
           "leave the first N pulling cycles of every input out of every count (equilibration); a cycle begins at "
-          "the first line of an input and at each forward step after a reverse one",
+          "the first line of an input and at each forward step after a reverse one (a line of zero length begins "
+          "none)",
           R"(Leave the first N pulling cycles of every input out of every counting pass
 (equilibration). A cycle begins at the first line of an input and at every
-forward step that follows a reverse one. Stage 1 still reads every line.)"},
+forward step that follows a reverse one; a line of zero length has no
+direction and begins none. Stage 1 still reads every line.)"},
          [](CommandLine& c, const Words& w) {
              c.skipCycles = wholeValue("--skip-cycles", w[0], 0, 2147483647, "cycles");
          }},

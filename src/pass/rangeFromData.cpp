@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "reading/lineScanner.h"
 #include "reading/step.h"
@@ -21,7 +22,6 @@ struct SweepClass {
     std::int64_t count = 0;
     double lastStartU = -inf;    // the last start, along the pull
     double firstEndU = inf;      // the first end
-    std::int64_t atFirstEnd = 0;  // sweeps that end there
     double farthestU = -inf;
     double highestLow = -inf, lowestHigh = inf;  // the span every sweep crosses
     double moved = 0;
@@ -89,18 +89,26 @@ public:
             const double d = direction_;
             ++k.count;
             k.lastStartU = std::max(k.lastStartU, d * start_);
-            if (d * lastX2_ < k.firstEndU) {
-                k.firstEndU = d * lastX2_;
-                k.atFirstEnd = 0;
-            }
-            if (d * lastX2_ == k.firstEndU) ++k.atFirstEnd;
+            k.firstEndU = std::min(k.firstEndU, d * lastX2_);
             k.farthestU = std::max(k.farthestU, d * lastX2_);
             k.highestLow = std::max(k.highestLow, low_);
             k.lowestHigh = std::min(k.lowestHigh, high_);
             k.moved += moved_;
             k.movingLines += moving_;
+            std::vector<SweepEnd>& ends = ends_[direction_ > 0 ? 0 : 1];
+            if (ends.size() < mostEndsKept) ends.push_back({d * lastX2_, c});
         }
         open_ = false;
+    }
+
+    // The pulls of one direction that end beyond `firstEndU` by more than
+    // `by`: -1 when too many sweeps went by to keep their ends.
+    std::int64_t beyond(int side, double firstEndU, double by) const {
+        const std::vector<SweepEnd>& ends = ends_[side];
+        if (ends.size() >= mostEndsKept) return -1;
+        std::int64_t n = 0;
+        for (const SweepEnd& e : ends) n += classTop(e.lengthClass) >= longest_ / 10 && e.u > firstEndU + by;
+        return n;
     }
 
     // The classes of one direction that hold pulls: lengths from a tenth of
@@ -112,11 +120,7 @@ public:
             if (k.count == 0 || classTop(c) < longest_ / 10) continue;
             all.count += k.count;
             all.lastStartU = std::max(all.lastStartU, k.lastStartU);
-            if (k.firstEndU < all.firstEndU) {
-                all.firstEndU = k.firstEndU;
-                all.atFirstEnd = 0;
-            }
-            if (k.firstEndU == all.firstEndU) all.atFirstEnd += k.atFirstEnd;
+            all.firstEndU = std::min(all.firstEndU, k.firstEndU);
             all.farthestU = std::max(all.farthestU, k.farthestU);
             all.highestLow = std::max(all.highestLow, k.highestLow);
             all.lowestHigh = std::min(all.lowestHigh, k.lowestHigh);
@@ -127,7 +131,16 @@ public:
     }
 
 private:
+    // The end of every sweep, oriented, with the class of its length, up to
+    // a bound: for how many pulls reach further than every one does.
+    struct SweepEnd {
+        double u;
+        int lengthClass;
+    };
+    static constexpr std::size_t mostEndsKept = 1000000;
+
     SweepClass classes_[2][lengthClasses];  // [0] moving up x, [1] down
+    std::vector<SweepEnd> ends_[2];
     double longest_ = 0;
     bool open_ = false;
     int direction_ = 0;
@@ -153,7 +166,7 @@ void readExtents(const PassOptions& options, SweepExtents& extents) {
 
 // One-way pulls moving d = +1 up x or -1 down: from their common start to
 // the end they all reach, each found end moved inward by half a line.
-RangeFromData oneWayRange(const SweepClass& pulls, int d, std::optional<double> givenStart,
+RangeFromData oneWayRange(const SweepExtents& extents, const SweepClass& pulls, int d, std::optional<double> givenStart,
                           std::optional<double> givenEnd, double halfLine) {
     RangeFromData r;
     r.oneWay = true;
@@ -162,7 +175,8 @@ RangeFromData oneWayRange(const SweepClass& pulls, int d, std::optional<double> 
     r.spanStart = d * pulls.lastStartU;
     r.spanEnd = d * pulls.firstEndU;
     r.farthest = d * pulls.farthestU;
-    r.reachFurther = pulls.count - pulls.atFirstEnd;
+    // Ends that differ by the rounding of their last digits reach as far.
+    r.reachFurther = extents.beyond(d > 0 ? 0 : 1, pulls.firstEndU, halfLine);
     r.start = givenStart ? *givenStart : r.spanStart + d * halfLine;
     r.end = givenEnd ? *givenEnd : r.spanEnd - d * halfLine;
     r.found = d * (r.end - r.start) > 0;
@@ -203,8 +217,8 @@ RangeFromData rangeFromData(const PassOptions& options, std::optional<double> gi
         return none;
     }
     const double halfLine = (up.moved + down.moved) / static_cast<double>(lines) / 2;
-    if (down.count == 0) return oneWayRange(up, 1, givenStart, givenEnd, halfLine);
-    if (up.count == 0) return oneWayRange(down, -1, givenStart, givenEnd, halfLine);
+    if (down.count == 0) return oneWayRange(extents, up, 1, givenStart, givenEnd, halfLine);
+    if (up.count == 0) return oneWayRange(extents, down, -1, givenStart, givenEnd, halfLine);
     return backAndForthRange(up, down, givenStart, givenEnd, halfLine);
 }
 

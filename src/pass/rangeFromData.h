@@ -28,7 +28,7 @@ struct RangeFromData {
     double halfLine = 0;        // how far each end moved inward
     double spanStart = 0, spanEnd = 0;  // before that move: the pulls' common start and the end all reach
     std::int64_t sweeps = 0;            // the sweeps that count as pulls
-    std::int64_t reachFurther = 0;      // one-way: pulls that go beyond the end
+    std::int64_t reachFurther = 0;      // one-way: pulls that go beyond the end by more than half a line; -1: unknown
     double farthest = 0;                // one-way: the farthest a pull goes
     std::string why;                    // when nothing was found: why
 };

@@ -114,6 +114,13 @@ struct FewPulls {
     double fewest = 0;
     ResultPath oneWayFile;
 };
+// The table of the pulls would hold more works than it keeps: not written.
+struct PullTableTooLarge {
+    std::int64_t pulls = 0;
+    std::size_t edges = 0;
+    double most = 0;
+    ResultPath file;
+};
 // No sweep of a direction reaches the end of the range: the estimates stop
 // at the last edge one reaches.
 struct EndNotReached {
@@ -243,20 +250,6 @@ struct OtherBinFilesLeft {
     std::size_t count = 0;
 };
 
-// Before the questions ------------------------------------------------------------
-
-// --range auto: the range found from the data, as an option to reuse.
-struct RangeChosen {
-    bool oneWay = false;
-    bool startFound = true, endFound = true;  // which ends the data gave
-    std::int64_t sweeps = 0;
-    double spanStart = 0, spanEnd = 0;  // the pulls' common start and the end all reach, or the span crossed
-    double halfLine = 0;
-    double start = 0, end = 0;
-    std::int64_t reachFurther = 0;
-    double farthest = 0;
-};
-
 // Biases that no error bar shows ----------------------------------------------
 
 // Counted lines of zero length in a bin (lambda written with too few digits)
@@ -312,9 +305,22 @@ using Finding =
                  InputsLeftOutBySkip, BinsWithOneDirection, WorkStepsLostAtTop, HalvesDiffer, NoBootstrap,
                  BootstrapDrawn, OneWayPulls, SweepsStartInside, ExponentialUnreliable, CumulantUnreliable,
                  OneWaySeed, OneWayResamplesReduced, EarlierResultLeft, OtherBinFilesLeft, AnswerAskedAgain,
-                 ZeroLengthLines, LinesLongerThanBins, OnePull, PullsAgree, EndNotReached, FewPulls, RangeChosen,
-                 InputsWithoutSteps, ZeroLengthLinesContinue, SpeedsDiffer, ReplicasDisagree, SpeedExtrapolated,
-                 NoTwoSpeeds>;
+                 ZeroLengthLines, LinesLongerThanBins, OnePull, PullsAgree, EndNotReached, FewPulls,
+                 InputsWithoutSteps, PullTableTooLarge, ZeroLengthLinesContinue, SpeedsDiffer, ReplicasDisagree,
+                 SpeedExtrapolated, NoTwoSpeeds>;
+
+// Not a finding but a result, said on standard output with the results:
+// --range auto: the range found from the data, as an option to reuse.
+struct RangeChosen {
+    bool oneWay = false;
+    bool startFound = true, endFound = true;  // which ends the data gave
+    std::int64_t sweeps = 0;
+    double spanStart = 0, spanEnd = 0;  // the pulls' common start and the end all reach, or the span crossed
+    double halfLine = 0;
+    double start = 0, end = 0;
+    std::int64_t reachFurther = 0;
+    double farthest = 0;
+};
 
 // Where findings go as they are made, in the order the run makes them.
 class FindingSink {

@@ -5,44 +5,37 @@
 #include "results/numberText.h"
 #include "results/resultFile.h"
 #include "results/resultFolders.h"
-#include "statistics/pmfErrors.h"
 
 namespace pulldist {
 
-void writePmfSummary(ResultSet& results, const BinSet& forward, const BinSet& reverse) {
+void writePmfSummary(ResultSet& results, const SummaryRows& rows) {
     ResultFile file(results, inWorkDirectory(pmfSummaryFileName));
     file.row(
         "x_i  PMF_wMean  PMF_wMode   wForwardMean SDwForward wForwardSkewness  wReverseMean SDwReverse "
         "wReverseSkewness \n");
-    double pmfMean = 0;
-    double pmfMode = 0;
-    RowText row(file.text());
-    for (std::size_t i = 0; i < forward.bins.size(); ++i) {
-        const PositionBin& F = forward.bins[i];
-        const PositionBin& R = reverse.bins[i];
-        row.real(F.start)
+    RowText text(file.text());
+    SummaryRow r;
+    for (std::size_t i = 0; i < rows.rows; ++i) {
+        rows.makeRow(i, r);
+        text.real(r.start)
             .text("  ")
-            .real(pmfMean)
+            .real(r.pmfMean)
             .text("   ")
-            .real(pmfMode)
+            .real(r.pmfMode)
             .text("   ")
-            .real(F.moments.mean)
+            .real(r.forwardMean)
             .text("   ")
-            .real(F.moments.standardError)
+            .real(r.forwardError)
             .text("   ")
-            .real(F.moments.skewness)
+            .real(r.forwardSkewness)
             .text("   ")
-            .real(R.moments.mean)
+            .real(r.reverseMean)
             .text("   ")
-            .real(R.moments.standardError)
+            .real(r.reverseError)
             .text("   ")
-            .real(R.moments.skewness)
+            .real(r.reverseSkewness)
             .line();
         file.rowWritten();
-        // Bin i's own half difference is added only after its row, one bin at
-        // a time in index order: the order of the additions fixes the last digits.
-        pmfMean = pmfMean + meanPmfStep(F, R);
-        pmfMode = pmfMode + (F.work.peak() - R.work.peak()) / 2;
     }
     file.finish();
 }

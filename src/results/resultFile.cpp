@@ -7,12 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <mutex>
 
-#include "common/replaceTogether.h"
-#include "common/temporaryFiles.h"
 #include "common/userError.h"
 
 namespace pulldist {
@@ -23,50 +19,15 @@ std::string reason() {
     return std::strerror(errno);
 }
 
-std::string directoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-// A fresh name in `directory`, created exclusively: never an existing file.
-// The name is on the list of temporaries before the file is on disk, so that
-// a stop at any moment, on any thread, finds every temporary there.
-int createTemporary(const std::string& directory, std::string& path, std::size_t& place) {
-    return createNumberedTemporary(directory + "/" + temporaryPrefix, path, place);
-}
-
-// The process number in the name of a temporary, or 0 when it holds none.
-long long ownerOf(const char* name) {
-    long long pid = 0;
-    const char* p = name + std::strlen(temporaryPrefix);
-    for (int digits = 0; *p >= '0' && *p <= '9'; ++p, ++digits) {
-        if (digits == 9) return 0;
-        pid = pid * 10 + (*p - '0');
-    }
-    return *p == '-' ? pid : 0;
-}
-
-bool lives(long long pid) {
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
-
-// The temporaries of runs that no longer live: a killed run leaves them. A
-// run that lives is another run writing here without this run's lock (or a
-// process that took a dead run's number); its files are left alone.
-void removeLeftTemporaries(int directoryFd) {
-    const int fd = ::dup(directoryFd);
-    DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
-    if (!d) {
-        if (fd >= 0) ::close(fd);
-        return;
-    }
-    const std::size_t prefixLength = std::strlen(temporaryPrefix);
-    while (const dirent* e = ::readdir(d)) {
-        if (std::strncmp(e->d_name, temporaryPrefix, prefixLength) != 0) continue;
-        const long long owner = ownerOf(e->d_name);
-        if (owner > 0 && !lives(owner)) ::unlinkat(::dirfd(d), e->d_name, 0);
-    }
-    ::closedir(d);
+// The messages name the files of pulldist's set in their own words: "no
+// result file of this run was put in place, earlier results are as they
+// were".
+GuardRules resultRules() {
+    GuardRules rules;
+    rules.temporaryPrefix = temporaryPrefix;
+    rules.file = "result file";
+    rules.files = "results";
+    return rules;
 }
 
 // Waits for no other holder: EWOULDBLOCK when another run holds the lock.
@@ -78,23 +39,24 @@ int lockExclusively(int fd) {
     return status == 0 ? 0 : errno;
 }
 
-}  // namespace
-
-ResultSet::ResultSet(std::string root) : root_(std::move(root)) {}
-
-ResultSet::~ResultSet() {
-    for (const Finished& f : finished_) {
-        if (f.place == static_cast<std::size_t>(-1)) continue;
-        ::unlink(f.temporary.c_str());
-        forgetTemporary(f.place);
-    }
-    freeForgottenTemporaries();
-    for (const Directory& d : directories_) ::close(d.fd);
+// A kind of entry that no result file can replace. DT_UNKNOWN (some file
+// systems) asks the entry itself.
+bool cannotTakeAFile(DIR* d, const dirent* e) {
+    if (e->d_type == DT_REG || e->d_type == DT_LNK) return false;
+    if (e->d_type != DT_UNKNOWN) return true;
+    struct stat st;
+    return ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode) &&
+           !S_ISLNK(st.st_mode);
 }
 
-void ResultSet::expect(std::size_t files) {
-    reserveTemporaries(files);
-    finished_.reserve(finished_.size() + files);
+}  // namespace
+
+ResultSet::ResultSet(std::string root) : root_(std::move(root)), guard_(resultRules()) {}
+
+ResultSet::~ResultSet() = default;
+
+ResultSet::Locks::~Locks() {
+    for (const Directory& d : held) ::close(d.fd);
 }
 
 std::string pathBelow(const std::string& root, const std::string& relative) {
@@ -106,7 +68,7 @@ std::string ResultSet::pathOf(const std::string& relative) const {
 }
 
 void ResultSet::prepareDirectory(const std::string& directory) {
-    for (const Directory& d : directories_) {
+    for (const Directory& d : directories_.held) {
         if (d.name == directory) return;
     }
     const std::string path = pathOf(directory);
@@ -129,7 +91,7 @@ void ResultSet::prepareDirectory(const std::string& directory) {
         if (fd >= 0) ::close(fd);
         throw UserError("cannot use the result directory " + path + ": " + why);
     }
-    for (const Directory& d : directories_) {
+    for (const Directory& d : directories_.held) {
         if (d.device == st.st_dev && d.inode == st.st_ino) {
             ::close(fd);
             throw UserError("cannot use the result directory " + path + ": it is the directory " + pathOf(d.name) +
@@ -144,69 +106,54 @@ void ResultSet::prepareDirectory(const std::string& directory) {
                         " (it took another lock file: its results are this directory under another name); wait "
                         "until it ends, or write the results elsewhere with --output");
     }
-    directories_.push_back({directory, fd, static_cast<unsigned long long>(st.st_dev),
-                            static_cast<unsigned long long>(st.st_ino)});
-    removeLeftTemporaries(fd);
+    directories_.held.push_back({directory, fd, static_cast<unsigned long long>(st.st_dev),
+                                 static_cast<unsigned long long>(st.st_ino)});
+    guard_.removeEndedRunsTemporaries(fd);
 }
 
-void ResultSet::commit() {
-    std::vector<Replacement> files;
-    files.reserve(finished_.size());
-    for (const Finished& f : finished_) files.push_back({f.temporary, f.final});
-    const ReplaceOutcome outcome = replaceTogether(files);
-    if (!outcome.inPlace) throw UserError(failureMessage(outcome, "result file", "results"));
-    for (Finished& f : finished_) {
-        forgetTemporary(f.place);
-        f.place = static_cast<std::size_t>(-1);
+std::vector<std::string> ResultSet::entriesInTheWay() const {
+    std::vector<std::string> found;
+    for (const Directory& directory : directories_.held) {
+        const int fd = ::dup(directory.fd);
+        DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
+        if (!d) {
+            if (fd >= 0) ::close(fd);
+            continue;
+        }
+        // The copy shares the position of the directory's descriptor, which
+        // an earlier listing left at the end.
+        ::rewinddir(d);
+        while (const dirent* e = ::readdir(d)) {
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+            if (cannotTakeAFile(d, e)) found.push_back(directory.name + "/" + e->d_name);
+        }
+        ::closedir(d);
     }
-    committed_ = finished_.size();
+    return found;
 }
 
-ResultFile::ResultFile(ResultSet& set, const std::string& relativePath) : set_(set), final_(set.pathOf(relativePath)) {
+void ResultSet::refuseIfInTheWay(const std::string& relative) const {
+    guard_.goesInPlace(pathOf(relative));
+}
+
+ResultFile::ResultFile(ResultSet& set, const std::string& relativePath)
+    : output_(set.guard_.open(set.pathOf(relativePath))) {
     buffer_.reserve(blockSize + 4096);
-    fd_ = createTemporary(directoryOf(final_), temporary_, place_);
-    if (fd_ < 0) fail("cannot create a file for");
 }
 
 ResultFile::~ResultFile() {
-    if (fd_ < 0) return;
-    ::close(fd_);
-    ::unlink(temporary_.c_str());
-    forgetTemporary(place_);
+    if (!finished_) output_.abandon();
 }
 
 void ResultFile::writeBuffer() {
-    const char* p = buffer_.data();
-    std::size_t left = buffer_.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd_, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            fail("cannot write");
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    output_.write(buffer_);
     buffer_.clear();
 }
 
 void ResultFile::finish() {
     writeBuffer();
-    const int status = ::close(fd_);
-    fd_ = -1;
-    if (status != 0) {
-        ::unlink(temporary_.c_str());
-        forgetTemporary(place_);
-        fail("cannot write");
-    }
-    std::lock_guard<std::mutex> lock(set_.finishedLock_);
-    set_.finished_.push_back({temporary_, final_, place_});
-}
-
-void ResultFile::fail(const char* what) {
-    throw UserError(std::string(what) + " " + final_ + ": " + reason() +
-                    "; no result file of this run was put in place, earlier results are as they were");
+    output_.finish();
+    finished_ = true;
 }
 
 }  // namespace pulldist

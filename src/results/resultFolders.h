@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "binning/positionBin.h"
 #include "report/resultPaths.h"
 #include "results/resultFile.h"
 
@@ -13,5 +14,12 @@ namespace pulldist {
 // temporaries of dead runs (ResultSet::prepareDirectory). Before stage 1, so
 // that a directory that cannot be used stops the run before its passes.
 void prepareResultFolders(ResultSet& results);
+
+// Refuses, before stage 1, a run whose distribution files (the bins of
+// `forward`), summary or run record would meet what cannot take a file at
+// its name (a directory, a FIFO, a device, a socket): the same OutputError
+// that writing the file would end in after every pass. The tables' names are
+// known only once the estimators finish; theirs are refused when written.
+void refuseNamesInTheWay(const ResultSet& results, const BinSet& forward);
 
 }  // namespace pulldist

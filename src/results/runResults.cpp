@@ -8,7 +8,7 @@
 
 namespace pulldist {
 
-void writeRunResults(ResultSet& results, const BinSet& forward, const BinSet& reverse,
+void writeRunResults(ResultSet& results, const BinSet& forward, const BinSet& reverse, const SummaryRows& summary,
                      const std::vector<ResultTable>& tables, const std::string& runRecord) {
     // The distribution files, the summary, the tables and the record.
     results.expect(2 * forward.bins.size() + 2 + tables.size());
@@ -31,7 +31,7 @@ void writeRunResults(ResultSet& results, const BinSet& forward, const BinSet& re
                 break;
         }
         writeWorkDistributions(results, forward, reverse, {1, halves});
-        writePmfSummary(results, forward, reverse);
+        writePmfSummary(results, summary);
         for (const ResultTable& table : tables) writeTable(results, table);
         ResultFile record(results, inWorkDirectory(runRecordName));
         record.row(runRecord);

@@ -9,13 +9,14 @@
 #include "binning/positionBin.h"
 #include "report/resultTable.h"
 #include "results/resultFile.h"
+#include "statistics/summaryRows.h"
 
 namespace pulldist {
 
 // Into the result directories that prepareResultFolders made ready. The
 // velocity distributions are written on threads of their own beside the
 // rest. The files wait in `results` for its commit().
-void writeRunResults(ResultSet& results, const BinSet& forward, const BinSet& reverse,
+void writeRunResults(ResultSet& results, const BinSet& forward, const BinSet& reverse, const SummaryRows& summary,
                      const std::vector<ResultTable>& tables, const std::string& runRecord);
 
 }  // namespace pulldist

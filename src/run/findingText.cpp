@@ -1,7 +1,6 @@
 #include "run/findingText.h"
 
 #include <cmath>
-#include <cstdarg>
 
 #include "common/messageText.h"
 #include "parameters/runParameters.h"
@@ -11,15 +10,6 @@
 namespace pulldist {
 
 namespace {
-
-std::string printed(const char* format, ...) {
-    char text[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    return text;
-}
 
 std::string percentOf(std::int64_t part, std::int64_t whole) {
     return printed("%.1f %%", 100.0 * static_cast<double>(part) / static_cast<double>(whole));
@@ -263,23 +253,6 @@ struct Words {
                " sweeps come at most to x = " + x6(f.farthest) + ", so the estimates stop at x = " +
                x6(f.lastReached) + " and are NaN beyond; --range auto ends the range where every pull reaches";
     }
-    std::string operator()(const RangeChosen& f) const {
-        const std::string both = f.startFound && f.endFound ? "both ends" : f.startFound ? "its start" : "its end";
-        std::string what;
-        if (f.oneWay) {
-            what = "the " + std::to_string(f.sweeps) + " pulls start by x = " + formatShortest(f.spanStart) +
-                   " and every one reaches x = " + formatShortest(f.spanEnd);
-            if (f.reachFurther > 0) {
-                what += " (" + std::to_string(f.reachFurther) + " reach further, to " + formatShortest(f.farthest) +
-                        ")";
-            }
-        } else {
-            what = "every one of the " + std::to_string(f.sweeps) + " sweeps crosses x = " +
-                   formatShortest(f.spanStart) + " to " + formatShortest(f.spanEnd) + " both ways";
-        }
-        return "note: --range auto: " + what + "; the range found runs half a line (" + formatBound(f.halfLine, 3) +
-               ") inside at " + both + ": --range " + formatShortest(f.start) + " " + formatShortest(f.end);
-    }
     std::string operator()(const InputsWithoutSteps& f) const {
         const bool one = f.inputs.size() == 1;
         const std::string error =
@@ -292,6 +265,12 @@ struct Words {
                " no counted step in the range: " + listOf(f.inputs) +
                " (a log in another unit, or one that --skip-cycles leaves out whole?); " + (one ? "it is" : "they are") +
                " no replica of the others, and " + error;
+    }
+    std::string operator()(const PullTableTooLarge& f) const {
+        return "warning: " + path(f.file) + " is not written: its " + std::to_string(f.pulls) + " pulls at " +
+               std::to_string(f.edges) + " edges would hold " +
+               formatBound(static_cast<double>(f.pulls) * static_cast<double>(f.edges), 3) + " works, more than the " +
+               formatBound(f.most, 3) + " it keeps; pmfOneWay.txt holds their averages, and fewer bins give the table";
     }
     std::string operator()(const ZeroLengthLines& f) const {
         return "warning: " + named(f.inputs) + ": " + countOf(f.count, "line", "lines") +

@@ -1,9 +1,9 @@
 #include "run/frictionReport.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 
+#include "common/messageText.h"
 #include "results/numberText.h"
 #include "statistics/cycleErrors.h"
 
@@ -14,15 +14,6 @@ namespace {
 // The dissipation per bin, in kT, above which a faster pull is not offered:
 // the PMF from the mean works wants a few tenths of kT at most.
 constexpr double mostDissipationForThePmf = 0.5;
-
-std::string printed(const char* format, ...) {
-    char text[512];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    return text;
-}
 
 // Three significant digits, or the whole number from 100 up to a million:
 // no exponent in the numbers a user reads most.

@@ -5,8 +5,8 @@
 
 namespace pulldist {
 
-void chooseRangeFromData(CommandLine& options, bool vectorReader, FindingSink& findings) {
-    if (!options.rangeStartFromData && !options.rangeEndFromData) return;
+std::optional<RangeChosen> chooseRangeFromData(CommandLine& options, bool vectorReader) {
+    if (!options.rangeStartFromData && !options.rangeEndFromData) return std::nullopt;
     PassOptions pass;
     pass.paths = options.inputs;
     pass.vectorReader = vectorReader;
@@ -19,9 +19,10 @@ void chooseRangeFromData(CommandLine& options, bool vectorReader, FindingSink& f
     }
     options.given.rangeStart = r.start;
     options.given.rangeEnd = r.end;
-    findings.report(RangeChosen{r.oneWay, options.rangeStartFromData, options.rangeEndFromData, r.sweeps,
-                                r.spanStart, r.spanEnd, r.halfLine, r.start, r.end, r.reachFurther, r.farthest});
     checkGivenTogether(options.given);
+    return RangeChosen{r.oneWay,        options.rangeStartFromData, options.rangeEndFromData, r.sweeps, r.spanStart,
+                       r.spanEnd,       r.halfLine,                 r.start,                  r.end,    r.reachFurther,
+                       r.farthest};
 }
 
 }  // namespace pulldist

@@ -14,12 +14,14 @@
 #include "results/resultFolders.h"
 #include "results/runResults.h"
 #include "run/frictionReport.h"
+#include "run/oneWayReport.h"
 #include "run/memoryBudget.h"
 #include "run/passFindings.h"
 #include "run/runRecord.h"
 #include "statistics/estimators.h"
 #include "statistics/refinement.h"
 #include "statistics/skippedCycles.h"
+#include "statistics/summaryRows.h"
 #include "statistics/sweepWorks.h"
 #include "statistics/workMoments.h"
 
@@ -93,6 +95,7 @@ RunOutcome runStages(const RunParameters& parameters, const RunSettings& setting
     BinSet reverse = makeBinSet(parameters.geometry());
     ResultSet results(settings.resultRoot);
     prepareResultFolders(results);
+    refuseNamesInTheWay(results, forward);
     PassOptions pass;
     pass.paths = settings.trajectoryPaths;
     const std::string trajectory = inputsNamed(settings.trajectoryPaths);
@@ -143,9 +146,11 @@ RunOutcome runStages(const RunParameters& parameters, const RunSettings& setting
 
     // The last stage: count, with every estimator following the counted
     // lines; peaks and moments, then what the estimators finish into.
+    EstimatorRequest made = request;
+    made.oneWayInRange = !oneWayInRange(first) ? 0 : first.forwardInRange > 0 ? 1 : -1;
     std::vector<std::unique_ptr<Estimator>> estimators;
     for (const EstimatorEntry& e : lastPassEstimators()) {
-        estimators.push_back(e.make(request, forward));
+        estimators.push_back(e.make(made, forward));
         pass.observers.push_back(estimators.back().get());
     }
     countingPass(forward, reverse, parameters.stages, pass);
@@ -158,14 +163,20 @@ RunOutcome runStages(const RunParameters& parameters, const RunSettings& setting
     say(findings, finished.judged);
     const std::string record =
         runRecordText(RunRecordSources{parameters, settings, first.files, forward, finished});
-    writeRunResults(results, forward, reverse, finished.tables, record);
+    writeRunResults(results, forward, reverse, summaryRowsOf(forward, reverse), finished.tables, record);
     results.commit();
     say(findings, finished.afterFiles);
     leftByEarlierRuns(results, forward, finished.optionalFiles, findings);
 
-    // One-way pulls have no friction from the back-and-forth dissipation.
+    // One-way pulls have no friction from the back-and-forth dissipation;
+    // their line is the free energy over the range.
     RunOutcome outcome;
-    if (finished.friction && !oneWayPulls) outcome.frictionLine = frictionReport(*finished.friction);
+    if (finished.friction && !oneWayPulls) outcome.resultLines.push_back(frictionReport(*finished.friction));
+    if (finished.oneWayOverRange) {
+        outcome.resultLines.push_back(oneWayReport(*finished.oneWayOverRange,
+                                                   results.pathOf(inWorkDirectory("pmfOneWay.txt")),
+                                                   results.pathOf(inWorkDirectory("workPeaksAndAverages.txt"))));
+    }
     return outcome;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "parameters/runParameters.h"
 #include "parameters/runRequest.h"
@@ -12,11 +13,12 @@
 
 namespace pulldist {
 
-// What a finished run found beyond its files and its findings: the line on
-// the friction and D over the range that ends a run given a temperature
-// (empty without one).
+// What a finished run found beyond its files and its findings: the lines of
+// results that end a run given a temperature, on standard output: the
+// friction and D over the range of a run back and forth, or the free energy
+// over the range of one-way pulls.
 struct RunOutcome {
-    std::string frictionLine;
+    std::vector<std::string> resultLines;
 };
 
 // Reads the trajectory once per stage and puts the result files in place

@@ -179,8 +179,10 @@ std::string runRecordText(const RunRecordSources& s) {
     record["errorsQuoted"] = quotedErrorsOf(s.finished);
     record["layouts"] = layoutsOf(s, u);
     record["files"] = filesOf(s);
-    // NaN and infinities, which JSON has no text for, are written as null.
-    return record.dump(2) + "\n";
+    // NaN and infinities, which JSON has no text for, are written as null;
+    // bytes of a path or an argument that are no UTF-8 (a name in Latin-1)
+    // as U+FFFD, since JSON text is UTF-8.
+    return record.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace pulldist

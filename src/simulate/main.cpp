@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/outputGuard.h"
+#include "common/version.h"
 #include "simulate/simulation.h"
 #include "simulate/simulatorOptions.h"
 
@@ -24,10 +25,14 @@ int main(int argc, char** argv) {
     }
     if (settings.help) {
         std::fputs(pullsim::usageText().c_str(), stdout);
-        return 0;
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (settings.version) {
+        std::printf("pulldist-simulate %s\n", pulldist::pulldistVersion);
+        return std::fflush(stdout) == 0 ? 0 : 1;
     }
     // A stop removes the files not yet in place, as pulldist's does.
-    pulldist::stopRemovesTemporaries("pulldist-simulate");
+    pulldist::stopRemovesTemporaries("pulldist-simulate", pulldist::FilesNamed{"file", "files"});
     try {
         const std::string report = pullsim::simulate(settings);
         std::fputs(report.c_str(), stdout);

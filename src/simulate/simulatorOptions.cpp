@@ -105,6 +105,8 @@ const std::vector<Option<Line>>& table() {
           R"(Print the options with their defaults and the bounds of the steps, and exit
 (status 0) without writing anything.)"},
          [](Line& c, const Words&) { c.settings.help = true; }},
+        {{"--version", "", "", noWords, "", "the version", "Print the version, and exit (status 0)."},
+         [](Line& c, const Words&) { c.settings.version = true; }},
         {{"--from", "", "A", oneWord, "2.5", "start and return point of lambda, Angstrom",
           R"(Start and return point of lambda, \(oA (default 2.5; within 10\(ha6 \(oA of 0).)"},
          [](Line& c, const Words& w) { c.settings.pulling.from = real(c, "--from", w); }},
@@ -286,7 +288,7 @@ std::string usageText() {
 Settings parseOptions(int argc, const char* const* argv) {
     SimulatorCommandLine c;
     pulldist::parseOptions(table(), std::vector<std::string>(argv + 1, argv + argc), c);
-    if (!c.settings.help) checkSettings(c.settings, c.given);
+    if (!c.settings.help && !c.settings.version) checkSettings(c.settings, c.given);
     return c.settings;
 }
 

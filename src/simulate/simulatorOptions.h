@@ -22,6 +22,7 @@ struct Settings {
     std::string dir = ".";
     std::vector<EngineFormat> formats;
     bool help = false;
+    bool version = false;
 };
 
 // What the table's rows fill: the settings, and the options given (for the

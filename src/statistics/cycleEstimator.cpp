@@ -46,6 +46,8 @@ void convergenceFindings(const CycleStatistics& cycles, const CycleSums& sums, c
 
 // Inputs that gave no counted step: they are in no error between inputs.
 void inputFindings(const CycleStatistics& cycles, const EstimatorRequest& request, EstimatorResults& results) {
+    // One input is no replica of others, with or without counted steps.
+    if (request.inputs.size() < 2) return;
     InputsWithoutSteps without;
     for (std::size_t f = 0; f < cycles.inputCounted.size() && f < request.inputs.size(); ++f) {
         if (!cycles.inputCounted[f]) without.inputs.push_back(request.inputs[f]);

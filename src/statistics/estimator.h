@@ -38,6 +38,10 @@ struct EstimatorRequest {
     bool seedGiven = false;
     bool bootstrapProfiles = false;
     unsigned threads = 1;  // of the passes, as they run
+    // Stage 1's steps that start in the range and move: +1 all forward, -1
+    // all reverse, 0 both ways (or none), for a log none of whose steps lies
+    // in a bin.
+    int oneWayInRange = 0;
     bool extrapolateSpeed = false;  // --extrapolate-speed
 };
 
@@ -68,6 +72,17 @@ struct FrictionOverRange {
     std::size_t clusters = 0;
 };
 
+// The free energy over the range from one-way pulls, for the line that ends
+// a run of one-way pulls given a temperature: at the last edge the pulls of
+// the direction reached, from its first edge.
+struct OneWayOverRange {
+    bool forward = true;
+    std::int64_t pulls = 0;
+    double from = 0, to = 0;  // the direction's first edge, and the last one a pull reached
+    double exponential = 0, seExponential = 0, cumulant = 0, seCumulant = 0;
+    const char* energyUnit = "kcal/mol";
+};
+
 // Which error a table quotes for an estimate: the column of the estimate,
 // the column of its error and what that error is taken over.
 struct QuotedError {
@@ -84,6 +99,7 @@ struct EstimatorResults {
     std::vector<OptionalFile> optionalFiles;
     std::vector<QuotedError> quotedErrors;
     std::optional<FrictionOverRange> friction;
+    std::optional<OneWayOverRange> oneWayOverRange;
     // The resamples each bootstrap drew, and the seed of the one-way ones.
     std::size_t cycleResamples = 0, oneWayResamples = 0;
     std::uint64_t oneWaySeed = 0;

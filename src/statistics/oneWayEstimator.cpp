@@ -1,6 +1,7 @@
 #include "statistics/oneWayEstimator.h"
 
 #include <cmath>
+#include <optional>
 
 #include "report/resultPaths.h"
 #include "report/tableUnits.h"
@@ -121,11 +122,34 @@ void whatOneWayDataSupport(const Side& side, const EstimatorRequest& request, st
     pulls.firstEdge = firstEdge;
     pulls.summaryFile = ResultPath{inWorkDirectory("workPeaksAndAverages.txt")};
     pulls.oneWayFile = oneWayFile;
-    findings.push_back(pulls);
+    // Where the estimates are in their file, the line that ends the run says
+    // so with the free energy over the range; the rest needs a word here.
+    if (pulls.estimates != OneWayPulls::Estimates::inFile) findings.push_back(pulls);
     if (side.counts.startedInside > 0) {
         findings.push_back(SweepsStartInside{side.forward, side.counts.startedInside, firstEdge, oneWayFile});
     }
     if (side.counts.sweeps > 0) whatThePullsGive(side, request, oneWayFile, findings);
+}
+
+// One-way pulls of one direction given a temperature: the estimates at the
+// last edge a pull reached.
+std::optional<OneWayOverRange> overTheRange(const OneWayResult& oneWay, const EstimatorRequest& request) {
+    if (!(request.kT > 0) || !(oneWay.onlyForward() || oneWay.onlyReverse())) return std::nullopt;
+    const Side side{oneWay.onlyForward() ? oneWay.forward : oneWay.reverse, oneWay.onlyForward()};
+    const OneWayEstimate* last = lastReached(side);
+    if (side.counts.sweeps == 0 || !last) return std::nullopt;
+    const std::vector<OneWayEstimate>& rows = side.counts.rows;
+    OneWayOverRange r;
+    r.forward = side.forward;
+    r.pulls = side.counts.sweeps;
+    r.from = (side.forward ? rows.front() : rows.back()).x;
+    r.to = last->x;
+    r.exponential = last->pmfExponential;
+    r.seExponential = last->sePmfExponential;
+    r.cumulant = last->pmfCumulant;
+    r.seCumulant = last->sePmfCumulant;
+    r.energyUnit = request.energyUnit;
+    return r;
 }
 
 }  // namespace
@@ -168,15 +192,24 @@ OneWayEstimator::OneWayEstimator(const EstimatorRequest& request, const BinSet& 
 
 void OneWayEstimator::finish(const BinSet& forward, const BinSet&, EstimatorResults& results) {
     result_ = sweeps_.result();
+    result_.startedInRange = request_.oneWayInRange;
     results.oneWay = &result_;
     results.tables.push_back(pmfOneWayTable(result_, request_.energyUnit));
-    results.tables.push_back(pulls_.table(RangeEdges(forward, request_.rangeEnd).all(), request_.energyUnit));
+    // The table of the pulls, unless more pulls at more edges than it keeps.
+    if (pulls_.tooLarge()) {
+        results.judged.push_back(PullTableTooLarge{pulls_.pulls(), request_.bins + 1, PullTable::mostWorks,
+                                                   ResultPath{inWorkDirectory(pullWorksFileName)}});
+    } else {
+        results.tables.push_back(pulls_.table(RangeEdges(forward, request_.rangeEnd).all(), request_.energyUnit));
+    }
+    results.optionalFiles.push_back({pullWorksFileName, "fewer pulls at fewer edges", !pulls_.tooLarge()});
     results.oneWayResamples = resampling_.resamples;
     results.oneWaySeed = resampling_.seed;
     for (const char* estimate : {"PMF_cumulant", "PMF_exponential"}) {
         results.quotedErrors.push_back({pmfOneWayFileName, estimate, std::string("SE_") + estimate,
                                         "a Poisson bootstrap of whole sweeps"});
     }
+    results.oneWayOverRange = overTheRange(result_, request_);
     const bool seedSaid = results.cycles && request_.bootstrap > 0 && results.cycles->bootstrap.resamples > 0;
     for (Finding& f : oneWayFindings(result_, resampling_, request_, seedSaid)) results.afterFiles.push_back(f);
 }

@@ -66,12 +66,14 @@ void PullTable::ended(double end) {
 }
 
 void PullTable::spool() {
+    ++pulls_;
+    if (static_cast<double>(pulls_) * static_cast<double>(edges_) > mostWorks) tooLarge_ = true;
+    if (tooLarge_) return;
     const RowHead head{file_, (forward_ ? 1 : 0) | (reachedEnd_ ? 2 : 0), start_, end_};
     if (std::fwrite(&head, sizeof head, 1, spool_) != 1 ||
         std::fwrite(works_.data(), sizeof(double), edges_, spool_) != edges_) {
         failed_ = true;
     }
-    ++pulls_;
 }
 
 bool PullTable::readRow(std::size_t i) {

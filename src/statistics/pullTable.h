@@ -46,6 +46,10 @@ public:
     void ended(double end) override;
 
     std::int64_t pulls() const { return pulls_; }
+    // The table holds at most this many works (pulls × edges): some 16
+    // bytes of text each, 0.5 GB in all; beyond, it is not written.
+    static constexpr double mostWorks = 32.0 * 1024 * 1024;
+    bool tooLarge() const { return tooLarge_; }
 
     // The table over `edges` (x of each), its rows read back from the spool.
     ResultTable table(const std::vector<double>& edges, const std::string& energyUnit);
@@ -66,7 +70,8 @@ private:
     bool forward_ = true, reachedEnd_ = false;
     double start_ = 0, end_ = 0;
     std::vector<double> works_;
-    bool failed_ = false;  // the spool could not be written: no table
+    bool failed_ = false;    // the spool could not be written: no table
+    bool tooLarge_ = false;  // more works than mostWorks: no more are spooled, no table
 };
 
 }  // namespace pulldist

@@ -56,9 +56,17 @@ struct OneWayResult {
     OneWayDirection forward, reverse;
     std::size_t resamples = 0;  // of each estimate's bootstrap
 
-    // Every step that lay in a position bin went the one way: one-way pulls.
-    bool onlyForward() const { return forward.stepsInBins > 0 && reverse.stepsInBins == 0; }
-    bool onlyReverse() const { return reverse.stepsInBins > 0 && forward.stepsInBins == 0; }
+    // Every step that lay in a position bin went the one way: one-way pulls;
+    // with no step in any bin (every line longer than a bin), every step
+    // that started in the range (`startedInRange`: +1 forward, -1 reverse,
+    // 0 both ways or none).
+    int startedInRange = 0;
+    bool onlyForward() const {
+        return forward.stepsInBins > 0 ? reverse.stepsInBins == 0 : reverse.stepsInBins == 0 && startedInRange > 0;
+    }
+    bool onlyReverse() const {
+        return reverse.stepsInBins > 0 ? forward.stepsInBins == 0 : forward.stepsInBins == 0 && startedInRange < 0;
+    }
 };
 
 class SweepWorks : public CountedStepObserver {
