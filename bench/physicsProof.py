@@ -41,10 +41,15 @@ are kept:
   molecule   bench/proofMolecule.py: the PMF of the pulled coordinate with a
              soft spring, D from one-way pulls, --skip-cycles auto on runs
              started out of equilibrium, and a run planned by --target-error.
+  biases     the biases that no error bar shows, each beside what replaces it:
+             unequal speeds, lines of zero length, one-way lead-ins, the
+             exponential average's error, a drifting replica, a transient,
+             memory that switches on along the range (bench/proofBiases.py).
 
 Standard library only. Run it through bench/physics-proof.sh, which builds
 the programs first, or directly:
-  python3 bench/physicsProof.py --build build [--jobs N] [--quick] [--only coverage,edges,diffusion,verdict,memory,oneway,molecule]
+  python3 bench/physicsProof.py --build build [--jobs N] [--quick] [--only coverage,edges,diffusion,verdict,memory,oneway,molecule,biases]
+                                [--before BUILD]
 """
 
 import argparse
@@ -699,7 +704,7 @@ def prove_memory(programs, args, report):
         over_cycles, over_boot = replica_ratios(done)
         print("      replicas of %d analysed together: RMS SE_PMF_inputs / RMS SE_PMF_cycles %.3f, / RMS "
               "SE_PMF_bootstrap %.3f (mean of %d groups)" % (per_group, over_cycles, over_boot, len(groups)))
-        warned = sum("differ by more than" in err for _, err, _ in runs)
+        warned = sum("lies apart from that of the second half" in err for _, err, _ in runs)
         print("      runs whose halves were said to differ (a run in equilibrium, so a false alarm): %d of %d"
               % (warned, len(runs)))
         report.check("%s: the cycle errors cover the exact PMF in >= 90 %% with a scatter/SE of 0.8 to 1.2" % key,
@@ -796,8 +801,11 @@ def gaussian_bias(pulls, spread_kT, trials, seed=12345):
 
 def warned_from(err, words):
     """The x from which pulldist said that the forward sweeps' estimate
-    named by `words` is unreliable, or None."""
+    named by `words` is unreliable, or None: for the cumulant estimate, where
+    it and the exponential average disagree."""
     key = "the %s of the forward sweeps is unreliable from x = " % words
+    if words == "cumulant estimate":
+        key = "the cumulant estimate and the exponential average of the forward sweeps disagree from x = "
     at = err.find(key)
     if at < 0:
         return None
@@ -910,11 +918,14 @@ def prove_one_way(programs, args, report):
     if args.quick:
         cases = [cases[0], cases[2], cases[3]]
     fired = {}
+    few_said = 0
     for number, (name, extra) in enumerate(cases):
         options = dict({"one-way": True, "from": START, "to": END, "substeps": 10}, **extra)
         runs = one_way_ensemble(programs, args.jobs, options, analysis(START, END, BINS),
                                 range(5001 + 100 * number, 5001 + 100 * number + runs_count))
         _, dissipation = one_way_deviations(runs)
+        if extra["cycles"] == 5:
+            few_said = sum("rest on 5 pulls" in err for _, _, _, err in runs)
         text = []
         for column, words in (("PMF_exponential", "exponential average"), ("PMF_cumulant", "cumulant estimate")):
             warned, middle, share = warning_figures(runs, column, words)
@@ -922,11 +933,15 @@ def prove_one_way(programs, args, report):
             text.append("%2d from %-5s %5.1f %%" % (warned, "%.3g" % middle if middle is not None else "-",
                                                    100 * share))
         print("     %-40s  %6.2f kT              %s        %s" % (name, max(dissipation), text[0], text[1]))
-    report.check("the exponential average's warning fires in every run of 5 pulls",
-                 fired[(cases[0][0], "PMF_exponential")] == runs_count)
+    report.check("every run of 5 pulls says that its estimates rest on them",
+                 few_said == runs_count)
     report.check("and in every run of fast pulls", fired[("200 pulls at 2000 Å/ns", "PMF_exponential")] == runs_count)
-    report.check("the cumulant's warning fires where the works are far from Gaussian, in most runs",
-                 fired[("200 pulls at 1000 Å/ns, spring k = 3", "PMF_cumulant")] > runs_count // 2)
+    # The cumulant is judged against the exponential average, whose error
+    # past the barrier of the soft spring is wide: it speaks there in fewer
+    # runs than a rule on the skewness did, and in far fewer runs where the
+    # cumulant holds (bench/proofBiases.py counts both).
+    report.check("the cumulant's warning fires where the works are far from Gaussian, in a quarter of the runs",
+                 fired[("200 pulls at 1000 Å/ns, spring k = 3", "PMF_cumulant")] >= runs_count // 4)
     if not args.quick:
         report.check("no warning on slow pulls that are many",
                      fired[("200 pulls at 100 Å/ns", "PMF_exponential")] == 0
@@ -979,15 +994,18 @@ def main():
     parser.add_argument("--build", default="build", help="folder with the built pulldist and pulldist-simulate")
     parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1), help="runs at the same time")
     parser.add_argument("--quick", action="store_true", help="fewer runs and no scans (about a minute)")
-    parser.add_argument("--only", default="coverage,edges,diffusion,verdict,memory,oneway,molecule",
+    parser.add_argument("--only", default="coverage,edges,diffusion,verdict,memory,oneway,molecule,biases",
                         help="comma-separated parts to run")
+    parser.add_argument("--before", help="a build folder of an earlier pulldist, whose figures the biases part "
+                        "sets beside the present ones")
     args = parser.parse_args()
     programs = Programs(args.build)
     parts = set(args.only.split(","))
     report = Report()
     proofs = [("coverage", prove_coverage), ("edges", prove_edges), ("diffusion", prove_diffusion),
               ("verdict", prove_verdict), ("memory", prove_memory), ("oneway", prove_one_way),
-              ("molecule", proofMolecule.prove)]
+              ("molecule", proofMolecule.prove),
+              ("biases", lambda programs, args, report: __import__("proofBiases").prove_biases(programs, args, report))]
     for name, prove in proofs:
         if name in parts:
             prove(programs, args, report)

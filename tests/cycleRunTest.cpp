@@ -373,11 +373,16 @@ TEST(CycleRun, HalvesThatDisagreeAreWarnedOf) {
                                               "", 60);
         ASSERT_EQ(run.status, 0) << run.err;
         const bool drifts = std::string(firstTilt) == "1.2";
-        const std::size_t warned = run.err.find(
-            "pulldist: warning: PMF_wMean from the first half of the pulling cycles and from the second half differ by "
-            "more than 3 combined standard errors from x = ");
+        const std::size_t warned = run.err.find("of the pulling cycles lies apart from that of the second half: by ");
         EXPECT_EQ(warned != std::string::npos, drifts) << run.err;
         if (drifts) {
+            EXPECT_NE(run.err.find("pulldist: warning: PMF_wMean from the first quarter of the pulling cycles"),
+                      std::string::npos)
+                << run.err;
+            EXPECT_NE(run.err.find("the first quarter is the first 15 cycles of the 2 inputs in order, and "
+                                   "--skip-cycles N leaves out the first N cycles of each input"),
+                      std::string::npos)
+                << run.err;
             // The warning says what --skip-cycles auto would leave out, as the
             // convergence file does; each input is in equilibrium on its own
             // landscape, so that leaving out cycles at their starts is no cure.
@@ -397,6 +402,37 @@ TEST(CycleRun, HalvesThatDisagreeAreWarnedOf) {
                       3);
         }
     }
+}
+
+// One input of 40 cycles whose first ten pull bin 0 forward with 3 more
+// work than the rest, a transient at the start; the works of every cycle
+// scatter by 1. The first quarter lies far from the second half, in the
+// second half's error, and the warning says what --skip-cycles leaves it out.
+TEST(CycleRun, ATransientAtTheStartIsNamedWithTheCyclesToLeaveOut) {
+    TemporaryFolder folder;
+    std::string log = cycleLines(2, 2, 1, 1, true);
+    for (int c = 1; c < 40; ++c) log += cycleLines(2 + (c % 2 ? 1 : -1) + (c < 10 ? 3 : 0), 2, 1, 1);
+    writeFile(folder / "FR.txt", log);
+    const RunResult run = runPulldistWith(folder.path(), handOptions);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("pulldist: warning: PMF_wMean from the first quarter of the pulling cycles lies apart from "
+                           "that of the second half: by "),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(" standard errors of the second half at x = 1, more than the "), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("that Student's t allows for its 20 clusters (see work_distributions/pmfConvergence.txt)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("; --skip-cycles 10 leaves out the first quarter (10 cycles)"), std::string::npos)
+        << run.err;
+    // Without the transient: no warning.
+    std::string steady = cycleLines(2, 2, 1, 1, true);
+    for (int c = 1; c < 40; ++c) steady += cycleLines(2 + (c % 2 ? 1 : -1), 2, 1, 1);
+    writeFile(folder / "FR.txt", steady);
+    const RunResult calm = runPulldistWith(folder.path(), handOptions);
+    ASSERT_EQ(calm.status, 0) << calm.err;
+    EXPECT_EQ(calm.err.find("second half"), std::string::npos) << calm.err;
 }
 
 }  // namespace

@@ -15,10 +15,12 @@ constexpr std::uint32_t forwardFlag = 1u << 26;
 // A counted line: filed forward or reverse, in a place of the bin table
 // (forward's bins first), with its scaled work; `counted` false for a step
 // in a bin whose work fell outside the histogram, place -1 for a step in no
-// bin.
-CountRecord line(bool forward, std::int32_t place, double scaledWork, bool counted = true) {
+// bin; a step of 0.5 the way it is filed, or of zero length.
+CountRecord line(bool forward, std::int32_t place, double scaledWork, bool counted = true, bool zeroLength = false) {
     CountRecord r{};
     r.tag = forward ? forwardFlag : 0;
+    r.X1 = 1;
+    r.X2 = zeroLength ? 1 : forward ? 1.5 : 0.5;
     r.bin = place;
     r.scaledWork = scaledWork;
     r.workEntry = place >= 0 && counted ? 0 : CountRecord::notCounted;
@@ -38,7 +40,7 @@ void feed(CycleSums& sums, const std::vector<std::vector<CountRecord>>& files) {
 // Two bins: places 0, 1 forward, 2, 3 reverse. The cycles begin at the first
 // line of each file and at each forward line after a reverse one:
 //   file 0: [F0 1, F1 2] [R1 4, R0 8] | [F0 16, R0 32, F? none]
-//   file 0 goes on: [F0 64 (zero length, forward), no bin] [R0 128 not counted]
+//   file 0 goes on: [F0 64, no bin] [R0 128 not counted]
 //   file 1: [R1 256] [F1 512, F0 1024]
 const std::vector<std::vector<CountRecord>> fiveCycles = {
     {line(true, 0, 1), line(true, 1, 2), line(false, 3, 4), line(false, 2, 8),  // cycle 1
@@ -86,6 +88,31 @@ TEST(CycleSums, ACycleBeginsAtEachFileAndAtEveryForwardLineAfterAReverseOne) {
         EXPECT_EQ(sums.input(0)[k].scaledWork, first[k].scaledWork) << "place " << k;
         EXPECT_EQ(sums.input(1)[k].steps, second[k].steps) << "place " << k;
     }
+}
+
+// Lines of zero length, filed forward, have no direction: wherever they
+// stand (after a reverse line, at a file's start, in a bin or in none) the
+// cycles and their sums are those of the log without them, and those in a
+// bin are counted.
+TEST(CycleSums, LinesOfZeroLengthContinueTheCycleUnderWay) {
+    CycleSums plain(2, 2, 8);
+    feed(plain, fiveCycles);
+    const CountRecord still = line(true, 0, 0, false, true), outside = line(true, -1, 0, false, true);
+    std::vector<std::vector<CountRecord>> padded = fiveCycles;
+    // After the reverse line that ends cycle 1, after the reverse line of
+    // cycle 2, at the start of file 1 and after its reverse first line.
+    padded[0].insert(padded[0].begin() + 4, {still, still});
+    padded[0].insert(padded[0].begin() + 8, outside);
+    padded[1].insert(padded[1].begin(), still);
+    padded[1].insert(padded[1].begin() + 2, still);
+    CycleSums sums(2, 2, 8);
+    feed(sums, padded);
+    EXPECT_EQ(sums.cycles(), plain.cycles());
+    ASSERT_EQ(sums.clusters(), plain.clusters());
+    for (int c = 1; c <= 5; ++c) expectCluster(sums, static_cast<std::size_t>(c - 1), {c});
+    EXPECT_EQ(sums.cyclesInBin(0), plain.cyclesInBin(0));
+    EXPECT_EQ(sums.zeroLengthLines(), 4);
+    EXPECT_EQ(plain.zeroLengthLines(), 0);
 }
 
 TEST(CycleSums, ClustersMergeInConsecutivePairsWhenTheCyclesOutgrowThem) {

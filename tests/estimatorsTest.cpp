@@ -1,5 +1,3 @@
-#include "statistics/estimators.h"
-
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -11,6 +9,8 @@
 #include "common/userError.h"
 #include "errorMessage.h"
 #include "run/memoryBudget.h"
+#include "statistics/estimators.h"
+#include "statistics/oneWayEstimator.h"
 
 namespace {
 
@@ -102,6 +102,62 @@ TEST(Estimators, ARunThatCannotFitIsRefusedNamingWhatTakesTheMemory) {
     EXPECT_NE(batches, std::string::npos) << message;
     EXPECT_NE(resampled, std::string::npos) << message;
     EXPECT_LT(batches, resampled) << message;  // 512 bytes a resample against 24
+}
+
+// What a run of one-way pulls says of its estimates: below ten pulls, one
+// statement that every estimate rests on them and no warning of the
+// effective pulls from the first edge on; from ten on where the effective
+// pulls fall below ten (and half the pulls); and where the cumulant estimate
+// and the exponential average lie more than three standard errors of their
+// difference apart.
+TEST(Estimators, TheOneWayEstimatesAreJudgedByThePullsAndByTheirAgreement) {
+    const auto findingsOf = [](std::int64_t pulls, double apart) {
+        OneWayResult r;
+        r.forward.sweeps = pulls;
+        r.forward.stepsInBins = 100;
+        for (int i = 0; i < 3; ++i) {
+            OneWayEstimate e;
+            e.x = i;
+            e.sweeps = pulls;
+            e.effectivePulls = i == 2 ? 4 : 40;
+            e.sdWork = i == 0 ? 0 : 0.5;  // works that differ
+            e.pmfCumulant = i == 0 ? 0 : 1;
+            e.sePmfCumulant = i == 0 ? 0 : 0.3;
+            e.sePmfExponential = i == 0 ? 0 : 0.4;
+            e.seDifference = i == 0 ? 0 : 0.5;
+            e.pmfExponential = i == 0 ? 0 : 1 - apart * 0.5;
+            r.forward.rows.push_back(e);
+        }
+        EstimatorRequest request;
+        request.inputs = {"FR.txt"};
+        request.kT = 0.6;
+        return oneWayFindings(r, OneWayResampling{200, 0, false}, request, false);
+    };
+    const auto count = [](const std::vector<Finding>& findings, auto kind) {
+        std::size_t n = 0;
+        for (const Finding& f : findings) n += std::holds_alternative<decltype(kind)>(f);
+        return n;
+    };
+    const std::vector<Finding> nine = findingsOf(9, 1), ten = findingsOf(10, 1);
+    EXPECT_EQ(count(nine, FewPulls{}), 1u);
+    EXPECT_EQ(count(nine, ExponentialUnreliable{}), 0u);
+    EXPECT_EQ(count(ten, FewPulls{}), 0u);
+    ASSERT_EQ(count(ten, ExponentialUnreliable{}), 1u);
+    for (const Finding& f : ten) {
+        if (const auto* e = std::get_if<ExponentialUnreliable>(&f)) {
+            EXPECT_EQ(e->x, 2);
+        }
+    }
+    EXPECT_EQ(count(findingsOf(50, 2.99), CumulantUnreliable{}), 0u);
+    const std::vector<Finding> apart = findingsOf(50, 3.01);
+    ASSERT_EQ(count(apart, CumulantUnreliable{}), 1u);
+    for (const Finding& f : apart) {
+        if (const auto* c = std::get_if<CumulantUnreliable>(&f)) {
+            EXPECT_EQ(c->x, 1);
+            EXPECT_DOUBLE_EQ(c->error, 0.5);
+            EXPECT_EQ(c->limit, 3);
+        }
+    }
 }
 
 }  // namespace

@@ -31,23 +31,23 @@ TEST(FindingText, EachFindingIsOneLineWithItsPathsBelowTheResultRoot) {
         {ShortLinesRead{two, 2, {5, 1}}, ".",
          "pulldist: warning: 2 inputs: 2 lines hold fewer than six numbers (the first is line 5 of b.txt); the "
          "missing numbers read as 0"},
-        {HalvesDiffer{3, 2.5, 4.25, 3.1, convergence}, "out",
-         "pulldist: warning: PMF_wMean from the first half of the pulling cycles and from the second half differ "
-         "by more than 3 combined standard errors from x = 2.5 on (by 4.2 at x = 3.1; see "
-         "out/work_distributions/pmfConvergence.txt): the system may not have been in equilibrium when the pull "
-         "began, or drifted; --skip-cycles N leaves out the first N cycles of every input"},
-        {HalvesDiffer{3, 2.5, 4.25, 3.1, convergence, true, 6, false}, ".",
-         "pulldist: warning: PMF_wMean from the first half of the pulling cycles and from the second half differ "
-         "by more than 3 combined standard errors from x = 2.5 on (by 4.2 at x = 3.1; see "
-         "work_distributions/pmfConvergence.txt): the system may not have been in equilibrium when the pull "
-         "began, or drifted; --skip-cycles auto would leave out the first 6 cycles of every input (--skip-cycles N "
-         "leaves out N)"},
-        {HalvesDiffer{3, 2.5, 4.25, 3.1, convergence, true, 1, true}, ".",
-         "pulldist: warning: PMF_wMean from the first half of the pulling cycles and from the second half differ "
-         "by more than 3 combined standard errors from x = 2.5 on (by 4.2 at x = 3.1; see "
-         "work_distributions/pmfConvergence.txt): the system may not have been in equilibrium when the pull "
-         "began, or drifted; --skip-cycles auto left out 1 initial cycle of every input already: a drift, or a "
-         "start that the cycles' PMF over the range does not show"},
+        {HalvesDiffer{true, 3.1, 4.25, 3.7, 40, 50, 1, convergence}, "out",
+         "pulldist: warning: PMF_wMean from the first quarter of the pulling cycles lies apart from that of the "
+         "second half: by 4.2 standard errors of the second half at x = 3.1, more than the 3.7 that Student's t "
+         "allows for its 40 clusters (see out/work_distributions/pmfConvergence.txt): the system was not in "
+         "equilibrium when the pull began, or drifted; --skip-cycles 50 leaves out the first quarter (50 cycles)"},
+        {HalvesDiffer{false, 3.1, 4.25, 3.7, 40, 100, 4, convergence}, ".",
+         "pulldist: warning: PMF_wMean from the first half of the pulling cycles lies apart from that of the second "
+         "half: by 4.2 standard errors of the second half at x = 3.1, more than the 3.7 that Student's t allows for "
+         "its 40 clusters (see work_distributions/pmfConvergence.txt): the system was not in equilibrium when the "
+         "pull began, or drifted; the first half is the first 100 cycles of the 4 inputs in order, and "
+         "--skip-cycles N leaves out the first N cycles of each input"},
+        {HalvesDiffer{false, 3.1, 4.25, 3.7, 40, 100, 1, convergence, true, 6, false}, ".",
+         "pulldist: warning: PMF_wMean from the first half of the pulling cycles lies apart from that of the second "
+         "half: by 4.2 standard errors of the second half at x = 3.1, more than the 3.7 that Student's t allows for "
+         "its 40 clusters (see work_distributions/pmfConvergence.txt): the system was not in equilibrium when the "
+         "pull began, or drifted; --skip-cycles 100 leaves out the first half (100 cycles); --skip-cycles auto "
+         "would leave out the first 6 cycles of every input"},
         {CyclesLeftOutAuto{true, 6, 1.25, 32, 46, 8}, ".",
          "pulldist: note: --skip-cycles auto leaves out the first 6 pulling cycles of every input: from there on "
          "the cycles' PMF over the range has a statistical inefficiency of 1.25 (cycles per independent one), so "
@@ -94,6 +94,43 @@ TEST(FindingText, EachFindingIsOneLineWithItsPathsBelowTheResultRoot) {
         {InputsLeftOutBySkip{4, {"b.txt"}, {1}}, ".",
          "pulldist: warning: --skip-cycles 4 leaves out the whole of 1 input, which holds no more cycles: b.txt "
          "(1 cycle)"},
+        {ZeroLengthLinesContinue{one, 1}, ".",
+         "pulldist: note: FR.txt: the 1 counted line of zero length in the range (lambda written with too few "
+         "digits for how far it moves from one line to the next) continues the traversal, the pulling cycle and the "
+         "sweep under way, so that every statistic over traversals, cycles and sweeps is that of the log without "
+         "it"},
+        {SpeedsDiffer{500, 250, 2.9, 7.5, 0.62, 10.3, "kJ/mol", "PMF_speedWeighted",
+                      ResultPath{"work_distributions/pmfErrorsAndFriction.txt"}},
+         "out",
+         "pulldist: warning: the forward and the reverse steps ran at different speeds (500 and 250 Angstrom/ns on "
+         "average in the bins up to x = 7.5): PMF_wMean, whose half difference cancels the dissipation only at "
+         "equal speeds, keeps (v_F - v_R)/(v_F + v_R) of it, 0.62 kJ/mol at x = 7.5 (10 standard errors) and more "
+         "than one standard error from x = 2.9 on; use PMF_speedWeighted of "
+         "out/work_distributions/pmfErrorsAndFriction.txt, which weights each direction's work by the other's "
+         "speed"},
+        {CumulantUnreliable{false, 5.3, 1.25, 0.75, 0.15, 3, oneWay}, ".",
+         "pulldist: warning: work_distributions/pmfOneWay.txt: the cumulant estimate and the exponential average "
+         "of the reverse sweeps disagree from x = 5.3 on (there 1.25 and 0.75, more than 3 standard errors of "
+         "their difference, 0.15, apart): the works are far from Gaussian, which the cumulant estimate needs, or too "
+         "few for the "
+         "exponential average; trust the exponential average only where its effective pulls suffice, and pull "
+         "more slowly"},
+        {ReplicasDisagree{4, 2.3, 1.94, 6.1, "c.txt", 4.2, 5.9,
+                          ResultPath{"work_distributions/pmfErrorsAndFriction.txt"},
+                          ResultPath{"work_distributions/pmfByInput.txt"}},
+         ".",
+         "pulldist: warning: the 4 inputs scatter more than their errors allow: SE_PMF_inputs is 2.3 times "
+         "SE_PMF_cycles at x = 6.1, above 1.94, which 4 replicas in agreement exceed in 1 % of runs (see "
+         "work_distributions/pmfErrorsAndFriction.txt); c.txt differs most from the others, by 4.2 of its own "
+         "standard errors at x = 5.9: a replica that began out of equilibrium, or in another state? Compare the "
+         "PMF of each input, in work_distributions/pmfByInput.txt"},
+        {SpeedExtrapolated{250, 500, {"a.txt", "b.txt"}, {"c.txt"}, ResultPath{"work_distributions/e.txt"}}, "o",
+         "pulldist: note: o/work_distributions/e.txt: the PMF extrapolated to zero speed by the square of the "
+         "speed, from the inputs at 250 Angstrom/ns (a.txt and b.txt) and at 500 Angstrom/ns (c.txt)"},
+        {NoTwoSpeeds{{"a.txt", "b.txt"}, {500, 480}, 1.5, 1.2, ResultPath{"work_distributions/e.txt"}}, ".",
+         "pulldist: warning: --extrapolate-speed: the inputs do not run at two speeds (a.txt 500 and b.txt 480 "
+         "Angstrom/ns): it needs two groups of inputs, each within a ratio of 1.2 of its own speed, the faster at "
+         "least 1.5 times the slower; work_distributions/e.txt is not written"},
         {OtherBinFilesLeft{ResultPath{"velocity_distributions"}, 3}, "out",
          "pulldist: warning: out/velocity_distributions holds 3 Bin_ files that this run did not write (from a run "
          "with other bins?); they are left as they are, do not mix them with this run's"},

@@ -178,3 +178,73 @@ TEST(OneWayEstimates, EachEdgeKeepsItsOwnSums) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<double> gaussianWorks(std::size_t n, double mean, double s, std::uint64_t seed) {
+    pulldist::Resampler draws(seed);
+    std::vector<double> works;
+    while (works.size() < n) {
+        const double u = (static_cast<double>(draws.next() >> 11) + 0.5) * 0x1p-53;
+        const double v = (static_cast<double>(draws.next() >> 11) + 0.5) * 0x1p-53;
+        works.push_back(mean + s * std::sqrt(-2 * std::log(u)) * std::cos(2 * M_PI * v));
+    }
+    return works;
+}
+
+// Works spread over 2.5 kT: the bootstrap over 200 pulls sees none of the
+// rare small works that decide the average and gives too small an error; the
+// error is that of Gaussian works of the sample's spread,
+// kT sqrt((exp(SD^2/kT^2) - 1) / n). Where the bootstrap is the larger, it stays.
+TEST(OneWayEstimates, TheExponentialErrorIsFlooredAtThatOfGaussianWorks) {
+    const double kT = 0.6;
+    const OneWayEstimate wide = estimateOf(gaussianWorks(200, 3, 2.5 * kT, 5), kT, 200, 3);
+    const double floor = kT * std::sqrt(std::expm1(wide.sdWork * wide.sdWork / (kT * kT)) / 200);
+    EXPECT_EQ(pulldist::exponentialErrorFloor(wide.sdWork, 200, kT), floor);
+    EXPECT_EQ(wide.sePmfExponential, floor);
+    EXPECT_GT(floor, 3 * kT * std::sqrt(1.0 / 200)) << "the floor is far above a plain error of the mean";
+    // Works of two kinds where the bootstrap sees more than a Gaussian of
+    // their spread would give: a few pulls far below the rest.
+    std::vector<double> twoKinds(100, 1.0);
+    for (std::size_t k = 0; k < twoKinds.size(); k += 20) twoKinds[k] = -1.0;
+    const OneWayEstimate lopsided = estimateOf(twoKinds, kT, 400, 3);
+    EXPECT_GT(lopsided.sePmfExponential, pulldist::exponentialErrorFloor(lopsided.sdWork, 100, kT));
+}
+
+// Relative to a reference edge, each estimate and each resample's is less its
+// own there: sweeps whose works from their start reach the reference edge
+// scattered by 1.5 kT and then all add 0.7 give 0.7 with no error at all,
+// which the scatter before the reference edge would otherwise dominate.
+TEST(OneWayEstimates, EstimatesRelativeToAReferenceEdgeResampleTheSameSweeps) {
+    const double kT = 1;
+    OneWayWorks sums(2, kT, 50, false, 0);
+    pulldist::Resampler r(4);
+    std::vector<double> weights(50);
+    for (const double start : gaussianWorks(100, 0, 1.5, 9)) {
+        for (double& k : weights) k = pulldist::poissonWeight(r);
+        sums.startSweep(weights.data());
+        sums.add(0, start, 0);
+        sums.add(1, start + 0.7, 0.7);
+    }
+    const std::vector<OneWayEstimate> rows = sums.estimates({0, 1});
+    EXPECT_EQ(rows[0].pmfExponential, 0);
+    EXPECT_EQ(rows[0].pmfCumulant, 0);
+    EXPECT_EQ(rows[0].sePmfExponential, 0);
+    EXPECT_NEAR(rows[1].pmfExponential, 0.7, 1e-12);
+    EXPECT_NEAR(rows[1].pmfCumulant, 0.7, 1e-12);
+    EXPECT_LT(rows[1].sePmfCumulant, 1e-12);
+    EXPECT_LT(rows[1].sePmfExponential, 1e-12);
+    EXPECT_EQ(rows[1].meanWork, 0.7);
+    EXPECT_EQ(rows[1].sdWork, 0);
+    // Without the reference the same works give their own scatter.
+    OneWayWorks plain(2, kT, 50);
+    pulldist::Resampler again(4);
+    for (const double start : gaussianWorks(100, 0, 1.5, 9)) {
+        for (double& k : weights) k = pulldist::poissonWeight(again);
+        plain.startSweep(weights.data());
+        plain.add(1, start + 0.7);
+    }
+    EXPECT_GT(plain.estimates({0, 1})[1].sePmfCumulant, 0.1);
+}
+
+}  // namespace

@@ -21,14 +21,18 @@ constexpr double kT = 0.0019872041 * 300;
 
 // Group 2 stays at 0 without force: X = x1 and the work is (x2 - x1) F.
 // Bins 0 to 1 and 1 to 2; every step is half a bin long, so that an edge
-// inside a step takes half its work. The works each sweep has done since the
-// first edge of the range, at the edges it passes, by hand:
+// inside a step takes half its work. The cumulative works C each sweep has
+// done since its own start, and W since the first edge of the range, at the
+// edges it passes, by hand (the estimates take C of a new pull, W of a sweep
+// that began at a turn):
 //   file a  forward sweep from -0.25, works 1 2 1 4 per step after the first
-//           (1): at 0 its cumulative work is 0.5, at 1 3, at 2 7: W 0, 2.5, 6.5
-//           it turns: reverse from 2.25, works 2 1 2 1 2: cumulative 1 at 2,
-//           4 at 1, 7 at 0: W 0, 3, 6
-//           a jump back to -0.25: forward, works 0 1 1 1 1: W 0, 1.5, 3.5
-//   file b  a new file, forward from -0.25, works 2 each: W 0, 4; it ends at 1.75
+//           (1): C 0.5 at 0, 3 at 1, 7 at 2: W 0, 2.5, 6.5
+//           it turns: reverse from 2.25, works 2 1 2 1 2: C 1 at 2, 4 at 1,
+//           7 at 0: W 0, 3, 6
+//           a jump back to -0.25: forward, works 0 1 1 1 1: C 0, 1.5, 3.5 and
+//           W 0, 1.5, 3.5
+//   file b  a new file, forward from -0.25, works 2 each: C 1, 5, W 0, 4; it
+//           ends at 1.75
 //   file c  a pull that starts inside the range, at 0.75: left out
 const char* const fileA =
     "-0.25 0.25 2 0 0 0\n0.25 0.75 2 0 0 0\n0.75 1.25 4 0 0 0\n1.25 1.75 2 0 0 0\n1.75 2.25 8 0 0 0\n"
@@ -60,29 +64,45 @@ double number(const Row& row, const char* column) {
     return std::strtod(row.at(column).c_str(), nullptr);
 }
 
-// The columns of one row from the works of its sweeps, as the manual gives
-// them: mean, SD with n - 1, <W> - SD^2 / 2kT, -kT ln <exp(-W/kT)>, and
-// (sum of exp(-W/kT))^2 / sum of exp(-2W/kT).
-void expectRow(const Row& row, double x, const char* direction, const std::vector<double>& works) {
+// What the manual gives of some works: mean, SD with n - 1,
+// <W> - SD^2 / 2kT, -kT ln <exp(-W/kT)>, and (sum of exp(-W/kT))^2 / sum of
+// exp(-2W/kT).
+struct WorkFigures {
+    double mean = 0, variance = 0, cumulant = 0, exponential = 0, effective = 0;
+};
+WorkFigures figuresOf(const std::vector<double>& works) {
+    WorkFigures f;
+    const double n = static_cast<double>(works.size());
+    double boltzmann = 0, squares = 0;
+    for (const double w : works) {
+        f.mean += w / n;
+        boltzmann += std::exp(-w / kT);
+        squares += std::exp(-2 * w / kT);
+    }
+    for (const double w : works) f.variance += (w - f.mean) * (w - f.mean) / (n - 1);
+    f.cumulant = f.mean - f.variance / (2 * kT);
+    f.exponential = -kT * std::log(boltzmann / n);
+    f.effective = boltzmann * boltzmann / squares;
+    return f;
+}
+
+// The columns of one row: the mean and SD of the works W since the first
+// edge, the estimates of the works C since each sweep's start less those of
+// C at the first edge, the effective pulls of C.
+void expectRow(const Row& row, double x, const char* direction, const std::vector<double>& works,
+               const std::vector<double>& fromStart, const std::vector<double>& atFirstEdge) {
     SCOPED_TRACE(std::string(direction) + " at " + row.at("x_i"));
     EXPECT_EQ(number(row, "x_i"), x);
     EXPECT_EQ(row.at("direction"), direction);
     EXPECT_EQ(row.at("sweeps"), std::to_string(works.size()));
-    const double n = static_cast<double>(works.size());
-    double mean = 0, boltzmann = 0, squares = 0;
-    for (const double w : works) {
-        mean += w / n;
-        boltzmann += std::exp(-w / kT);
-        squares += std::exp(-2 * w / kT);
-    }
-    double variance = 0;
-    for (const double w : works) variance += (w - mean) * (w - mean) / (n - 1);
-    EXPECT_DOUBLE_EQ(number(row, "meanWork"), mean);
-    EXPECT_DOUBLE_EQ(number(row, "PMF_exponential"), -kT * std::log(boltzmann / n));
-    EXPECT_DOUBLE_EQ(number(row, "effectivePulls"), boltzmann * boltzmann / squares);
+    const WorkFigures w = figuresOf(works), c = figuresOf(fromStart), first = figuresOf(atFirstEdge);
+    EXPECT_DOUBLE_EQ(number(row, "meanWork"), w.mean);
+    EXPECT_NEAR(number(row, "PMF_exponential"), c.exponential - first.exponential, 1e-14);
+    EXPECT_DOUBLE_EQ(number(row, "effectivePulls"), c.effective);
     if (works.size() >= 2) {
+        const double variance = w.variance;
         EXPECT_NEAR(number(row, "SD_work"), std::sqrt(variance), 1e-14);
-        EXPECT_NEAR(number(row, "PMF_cumulant"), mean - variance / (2 * kT), 1e-13);
+        EXPECT_NEAR(number(row, "PMF_cumulant"), c.cumulant - first.cumulant, 1e-13);
         // Resampled whole sweeps: an error of 0 where every sweep has the
         // same work, above 0 where they differ.
         const bool spread = variance > 0;
@@ -110,16 +130,21 @@ TEST(OneWayRun, TheFileOfAFixtureHoldsTheHandComputedWorksAndEstimates) {
 
     const std::vector<Row> rows = oneWayRows(folder / "work_distributions/pmfOneWay.txt");
     ASSERT_EQ(rows.size(), 6u);
-    expectRow(rows[0], 0, "forward", {0, 0, 0});
-    expectRow(rows[1], 1, "forward", {2.5, 1.5, 4});
-    expectRow(rows[2], 2, "forward", {6.5, 3.5});
-    expectRow(rows[3], 0, "reverse", {6});
-    expectRow(rows[4], 1, "reverse", {3});
-    expectRow(rows[5], 2, "reverse", {0});
+    // The pulls after a jump back and the one of file b, which ends without
+    // turning, are new pulls, taken from their own start; file a's first
+    // sweep, which turns, and the reverse one, begun at that turn, from the
+    // first edge.
+    const std::vector<double> forwardAt0 = {0, 0, 1}, reverseAt2 = {0};
+    expectRow(rows[0], 0, "forward", {0, 0, 0}, forwardAt0, forwardAt0);
+    expectRow(rows[1], 1, "forward", {2.5, 1.5, 4}, {2.5, 1.5, 5}, forwardAt0);
+    expectRow(rows[2], 2, "forward", {6.5, 3.5}, {6.5, 3.5}, forwardAt0);
+    expectRow(rows[3], 0, "reverse", {6}, {6}, reverseAt2);
+    expectRow(rows[4], 1, "reverse", {3}, {3}, reverseAt2);
+    expectRow(rows[5], 2, "reverse", {0}, {0}, reverseAt2);
     // The shortest text of every number: the edges as answered, no trailing
     // digits of noise.
     const std::string text = readFile(folder / "work_distributions/pmfOneWay.txt");
-    EXPECT_NE(text.find("\n0  forward  3  0  0  0  0  0  0  3  1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n0  forward  3  0  0  0  0  0  0  "), std::string::npos) << text;
     EXPECT_NE(text.find("\n1  forward  3  2.6666666666666665  "), std::string::npos) << text;
 
     // The table of the pulls: each sweep from its first edge, in line order,
@@ -231,32 +256,39 @@ TEST(OneWayRun, OneWayDataAreSaidToBeSoAndUnreliableEstimatesNamedWithTheirX) {
     EXPECT_EQ(cold.err.find("unreliable"), std::string::npos) << cold.err;
 }
 
-// 30 pulls over two bins; at the edges 1 and 2 one pull has done far more
-// work than the 29 others: effective pulls near 29, but a skewness of about
-// 5; a log that starts in the middle of a pull is left out and said to be.
-TEST(OneWayRun, SkewedWorksAndPullsThatStartInsideTheRangeAreSaid) {
-    TemporaryFolder folder;
+// Pulls over two bins from -0.25, each line half a bin long, with the force
+// of pull p given by `force`.
+std::string pullsOf(int pulls, double (*force)(int)) {
     std::string log;
-    for (int p = 0; p < 30; ++p) {
-        const double force = p == 0 ? 3 : 1;
+    for (int p = 0; p < pulls; ++p) {
         for (int k = 0; k < 5; ++k) {
             const double x = -0.25 + 0.5 * k;
             char line[96];
-            std::snprintf(line, sizeof line, "%g %g %g 0 0 0\n", x, x + 0.5, force);
+            std::snprintf(line, sizeof line, "%g %g %g 0 0 0\n", x, x + 0.5, force(p));
             log += line;
         }
     }
-    writeFile(folder / "pulls.log", log);
+    return log;
+}
+
+const std::vector<std::string> twoBinOptions = {
+    "--range",         "0", "2",        "--bins", "2",           "--time-step", "1000",    "--work-bins",   "4",
+    "--velocity-bins", "4", "--stages", "3",      "--fractions", "0",           "--quiet", "--temperature", "300"};
+
+// 30 pulls, one of which does three times the work of the others: a skewness
+// of about 5, but the exponential average, which the lone large work hardly
+// moves, and the cumulant estimate agree within their errors, so nothing is
+// said of them. A log that starts in the middle of a pull is left out and
+// said to be.
+TEST(OneWayRun, ASkewnessAloneIsNotSaidAndPullsThatStartInsideTheRangeAre) {
+    TemporaryFolder folder;
+    writeFile(folder / "pulls.log", pullsOf(30, [](int p) { return p == 0 ? 3.0 : 1.0; }));
     writeFile(folder / "late.log", fileC);
-    const RunResult run = runPulldistWith(folder.path(),
-                                          {"--range", "0", "2", "--bins", "2", "--time-step", "1000", "--work-bins",
-                                           "4", "--velocity-bins", "4", "--stages", "3", "--fractions", "0",
-                                           "--quiet", "--temperature", "300", "--input", "late.log", "pulls.log"});
+    std::vector<std::string> options = twoBinOptions;
+    options.insert(options.end(), {"--input", "late.log", "pulls.log"});
+    const RunResult run = runPulldistWith(folder.path(), options);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("the cumulant estimate of the forward sweeps is unreliable from x = 1 on: the "
-                           "distribution of their works is far from Gaussian there (skewness 5.2"),
-              std::string::npos)
-        << run.err;
+    EXPECT_EQ(run.err.find("cumulant estimate"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("exponential average of the forward sweeps is unreliable"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("1 forward sweep starts inside the range (a log or file that begins in the middle of a "
                            "pull?) and is left out"),
@@ -265,6 +297,37 @@ TEST(OneWayRun, SkewedWorksAndPullsThatStartInsideTheRangeAreSaid) {
     const std::vector<Row> rows = oneWayRows(folder / "work_distributions/pmfOneWay.txt");
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1].at("sweeps"), "30");
+    EXPECT_GT(std::strtod(rows[1].at("SD_work").c_str(), nullptr), 0);
+}
+
+// 400 pulls, one in ten with a work of -2 kT per bin and the rest none: the
+// exponential average follows the rare low works, the cumulant estimate of
+// two moments cannot, and they part by more than the error of their
+// difference from the first edge past x_0 on; the warning gives the file's
+// own figures.
+TEST(OneWayRun, EstimatesThatDisagreeBeyondTheirErrorsAreSaidWithTheirX) {
+    TemporaryFolder folder;
+    writeFile(folder / "FR.txt", pullsOf(400, [](int p) { return p % 10 == 0 ? -1.2 : 0.0; }));
+    const RunResult run = runPulldistWith(folder.path(), twoBinOptions);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<Row> rows = oneWayRows(folder / "work_distributions/pmfOneWay.txt");
+    ASSERT_EQ(rows.size(), 3u);
+    const double cumulant = number(rows[1], "PMF_cumulant"), exponential = number(rows[1], "PMF_exponential");
+    // Both come from the same works: their errors taken as independent would
+    // leave them within three of each other, the error of their difference
+    // does not.
+    const double combined = std::hypot(number(rows[1], "SE_PMF_cumulant"), number(rows[1], "SE_PMF_exponential"));
+    ASSERT_LT(std::fabs(cumulant - exponential), 3 * combined);
+    char said[160];
+    std::snprintf(said, sizeof said,
+                  "disagree from x = 1 on (there %.3g and %.3g, more than 3 standard errors of their "
+                  "difference, ",
+                  cumulant, exponential);
+    EXPECT_NE(run.err.find(std::string("pulldist: warning: work_distributions/pmfOneWay.txt: the cumulant estimate "
+                                       "and the exponential average of the forward sweeps ") +
+                           said),
+              std::string::npos)
+        << run.err;
 }
 
 // Resamples that cannot fit (those of the bootstrap over cycles or the

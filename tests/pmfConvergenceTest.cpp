@@ -1,9 +1,10 @@
-#include "statistics/pmfConvergence.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "statistics/distributionQuantiles.h"
+#include "statistics/pmfConvergence.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ pulldist::CycleSums cyclesOf(const std::vector<double>& forward, const std::vect
     sums.startFile(0);
     for (std::size_t c = 0; c < forward.size(); ++c) {
         CountRecord r[2] = {};
+        r[0].X2 = 0.5;
+        r[1].X1 = 0.5;
         r[0].tag = forwardFlag;
         r[0].bin = 0;
         r[0].scaledWork = forward[c];
@@ -46,23 +49,54 @@ TEST(PmfConvergence, EachPartOfTheClustersOnItsOwn) {
     EXPECT_EQ(c.quarters[0].error[0], 0);
 }
 
-TEST(PmfConvergence, HalvesThatDifferBeyondTheirErrorsAreFound) {
+// Forty cycles, one a cluster: forward works of +-1 in turn about 0, those of
+// the first ten shifted by `shift` and spread by `spread` times as much. In
+// the second half psi = +-1/40 for all 20 clusters: SE_2^2 = 20/19 * 20/1600
+// = 1/76.
+pulldist::PmfConvergence transient(double shift, double spread) {
     std::vector<double> forward, reverse(40, 0.0);
-    for (int c = 0; c < 40; ++c) forward.push_back((c % 2 ? 1.0 : -1.0) + (c < 20 ? 0 : 1));
-    const pulldist::PmfConvergence drift = pulldist::convergenceOf(cyclesOf(forward, reverse));
-    const pulldist::HalvesCompared h = pulldist::compareHalves(drift, 3, 10);
-    EXPECT_TRUE(h.judged);
-    // The halves' PMFs are 0 and 0.5; in each half psi = +-1/40 for all 20
-    // clusters, so SE^2 = 20/19 * 20/1600 = 1/76, and they differ by
-    // 0.5 / sqrt(2/76) = 3.08 combined errors.
-    EXPECT_DOUBLE_EQ(h.worst, 0.5 / std::sqrt(2.0 / 76));
-    EXPECT_EQ(h.worstEdge, 1u);
-    EXPECT_TRUE(h.differ);
-    EXPECT_EQ(h.firstEdge, 1u);
-    EXPECT_FALSE(pulldist::compareHalves(drift, 3.1, 10).differ);
+    for (int c = 0; c < 40; ++c) forward.push_back((c % 2 ? 1.0 : -1.0) * (c < 10 ? spread : 1) + (c < 10 ? shift : 0));
+    return pulldist::convergenceOf(cyclesOf(forward, reverse));
+}
 
+TEST(PmfConvergence, APartIsJudgedAgainstTheSecondHalfInTheSecondHalfsError) {
+    using pulldist::studentQuantile;
+    const double se2 = 1 / std::sqrt(76.0);
+    // Student's t for the 20 clusters of the second half, widened by the
+    // part's own noise under equilibrium: sqrt(1 + 20/10) for the quarter,
+    // sqrt(1 + 20/20) for the half.
+    const double t = studentQuantile(1 - pulldist::convergenceTail / 2, 19);
+    // The first quarter's PMF is shift/2, the first half's shift/4. Spread
+    // ten times, the first quarter's own error is ten times the second
+    // half's: combined errors would hide a shift of 2 (1 / sqrt(0.01 + 1/76
+    // * 100 / 4 ...) well below 3), the second half's alone do not.
+    const pulldist::HalvesCompared h = pulldist::compareWithSecondHalf(transient(2, 10), pulldist::convergenceTail, 10);
+    ASSERT_TRUE(h.judged);
+    EXPECT_EQ(h.secondHalfClusters, 20u);
+    ASSERT_TRUE(h.firstQuarter.differs);
+    EXPECT_EQ(h.differing(), &h.firstQuarter);
+    EXPECT_DOUBLE_EQ(h.firstQuarter.size, 1 / se2);
+    EXPECT_DOUBLE_EQ(h.firstQuarter.limit, t * std::sqrt(3.0));
+    EXPECT_EQ(h.firstQuarter.edge, 1u);
+    EXPECT_EQ(h.firstQuarter.clusters, 10u);
+    // The first half, shifted by half as much, lies 0.5 / SE_2 = 4.4 apart,
+    // below t sqrt(2).
+    EXPECT_DOUBLE_EQ(transient(2, 10).firstHalf().pmf[1], 0.5);
+    EXPECT_FALSE(h.firstHalf.differs);
+    const pulldist::PmfOfClusters& q = transient(2, 10).quarters[0];
+    const double combined = std::fabs(q.pmf[1]) / std::sqrt(q.error[1] * q.error[1] + se2 * se2);
+    EXPECT_LT(combined, 3) << "the first quarter's own error would have hidden the transient";
+
+    // No shift: nothing differs, however noisy the start.
+    EXPECT_EQ(pulldist::compareWithSecondHalf(transient(0, 10), pulldist::convergenceTail, 10).differing(), nullptr);
+    // A shift just below the quarter's limit, and just above.
+    const double edge = 2 * t * std::sqrt(3.0) * se2;
+    EXPECT_FALSE(
+        pulldist::compareWithSecondHalf(transient(0.99 * edge, 1), pulldist::convergenceTail, 10).firstQuarter.differs);
+    EXPECT_TRUE(
+        pulldist::compareWithSecondHalf(transient(1.01 * edge, 1), pulldist::convergenceTail, 10).firstQuarter.differs);
     // Too few clusters in a half to judge by.
-    EXPECT_FALSE(pulldist::compareHalves(drift, 3, 21).judged);
+    EXPECT_FALSE(pulldist::compareWithSecondHalf(transient(2, 10), pulldist::convergenceTail, 21).judged);
 }
 
 }  // namespace

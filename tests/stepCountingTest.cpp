@@ -23,6 +23,8 @@ using testing_support::makeSet;
 using testing_support::sameState;
 using testing_support::stateOf;
 
+std::vector<FiledStep> stepsInRuns(std::uint64_t seed);
+
 void count(BinSet& set, double X1, double X2, double work) {
     BinSet none;
     const FiledStep step{X1, X2, work, true};
@@ -151,6 +153,68 @@ TEST(Traversals, ARunOfLinesInOneBinAndSetIsOneTraversal) {
     const pulldist::TraversalSums& r = reverse.bins[0].traversalSums;
     EXPECT_EQ(r.traversals, 1);
     EXPECT_EQ(r.scaledWork, 1);
+}
+
+// A line of zero length (lambda printed with fewer digits than it moves per
+// line) is filed forward, but it neither ends the traversal under way nor
+// begins one, wherever it stands: in a reverse traversal of its bin, in a
+// forward one, between two traversals, outside the range, at the start of a
+// batch, two in a row. The traversals and the work sums are those of the same
+// steps without such lines, to the bit; only the velocity histograms of the
+// forward set count them.
+TEST(Traversals, ALineOfZeroLengthNeitherEndsNorBeginsOne) {
+    std::vector<FiledStep> plain;
+    for (const FiledStep& s : stepsInRuns(5)) {
+        if (s.X2 != s.X1) plain.push_back(s);
+    }
+    std::vector<FiledStep> padded;
+    std::int64_t inserted = 0;
+    for (std::size_t k = 0; k < plain.size(); ++k) {
+        padded.push_back(plain[k]);
+        if (k % 7 == 3 || k % 61 == 0) {
+            // Still at the end of the step before, with no work or some.
+            const int copies = k % 122 == 0 ? 2 : 1;
+            for (int c = 0; c < copies; ++c) padded.push_back({plain[k].X2, plain[k].X2, k % 2 ? 0.0 : 0.5, true});
+            inserted += copies;
+        }
+        if (k % 500 == 0) padded.push_back({-3, -3, 0, true}), ++inserted;  // outside the range
+    }
+    BinSet f = makeSet(10, 0, 7, 9, 11, 2e-6), r = makeSet(10, 0, 7, 9, 11, 2e-6);
+    testing_support::widen(f, r, plain.data(), plain.size());
+    for (BinSet* set : {&f, &r}) pulldist::layOutHistograms(*set);
+    // Every velocity range holds 0, so that the lines of zero length count there.
+    for (BinSet* set : {&f, &r}) {
+        for (pulldist::PositionBin& b : set->bins) layOutOver(b.velocity, -1e6, 1e6);
+    }
+    for (const std::size_t batch : {std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
+        BinSet f1 = f, r1 = r, f2 = f, r2 = r;
+        pulldist::OpenTraversal open1, open2;
+        const std::int64_t without = testing_support::count(f1, r1, plain.data(), plain.size(), open1, batch);
+        const std::int64_t with = testing_support::count(f2, r2, padded.data(), padded.size(), open2, batch);
+        pulldist::closeTraversal(open1);
+        pulldist::closeTraversal(open2);
+        std::int64_t countedStill = 0;
+        for (std::size_t i = 0; i < f.bins.size(); ++i) {
+            for (const auto& [a, b] : {std::pair{&f1.bins[i], &f2.bins[i]}, std::pair{&r1.bins[i], &r2.bins[i]}}) {
+                const pulldist::TraversalSums &ta = a->traversalSums, &tb = b->traversalSums;
+                EXPECT_EQ(ta.traversals, tb.traversals) << "bin " << i << ", batches of " << batch;
+                EXPECT_EQ(ta.scaledWork, tb.scaledWork) << "bin " << i;
+                EXPECT_EQ(ta.steps, tb.steps) << "bin " << i;
+                EXPECT_EQ(ta.deviations, tb.deviations) << "bin " << i;
+                EXPECT_EQ(ta.crossed, tb.crossed) << "bin " << i;
+                EXPECT_EQ(a->workSums.count, b->workSums.count) << "bin " << i;
+                EXPECT_EQ(a->workSums.scaledWork, b->workSums.scaledWork) << "bin " << i;
+                EXPECT_EQ(a->work.counted(), b->work.counted()) << "bin " << i;
+            }
+            countedStill += f2.bins[i].velocity.counted() - f1.bins[i].velocity.counted();
+            EXPECT_EQ(r2.bins[i].velocity.counted(), r1.bins[i].velocity.counted()) << "bin " << i;
+        }
+        EXPECT_GT(r1.bins[2].traversalSums.traversals, 10);
+        // Every line of zero length inside the range counts in its bin's
+        // forward velocity histogram, and as a step inside a bin.
+        EXPECT_EQ(with - without, countedStill);
+        EXPECT_GT(countedStill, inserted / 2);
+    }
 }
 
 TEST(Traversals, RunningSumsAgreeWithTheClosedFormWithoutCancelling) {

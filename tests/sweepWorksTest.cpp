@@ -63,19 +63,19 @@ const std::vector<std::vector<Line>> fixture = {
     {
         // Sweep 1, forward from -0.5, before the range: at 0, 0 + 1 * 0.5 = 0.5.
         {-0.5, 0.5, 1.0},
-        {0.5, 1.5, 2.0},    // at 1: 1 + 2 * 0.5 = 2, so W(1) = 1.5
-        {1.5, 1.5, 0.25},   // zero length: no direction, the sweep goes on and its work counts
-        {1.5, 2.5, -1.0},   // at 2: 3.25 - 0.5 = 2.75, W(2) = 2.25
-        {2.5, 3.5, 4.0},    // at 3: 2.25 + 2 = 4.25, W(3) = 3.75
-        // Sweep 2 turns: reverse from 3.5, at 3: 0 + 2 * 0.5 = 1.
+        {0.5, 1.5, 2.0},   // at 1: 1 + 2 * 0.5 = 2, so W(1) = 1.5
+        {1.5, 1.5, 0.25},  // zero length: no direction, the sweep goes on and its work counts
+        {1.5, 2.5, -1.0},  // at 2: 3.25 - 0.5 = 2.75, W(2) = 2.25
+        {2.5, 3.5, 4.0},   // at 3: 2.25 + 2 = 4.25, W(3) = 3.75
+                          // Sweep 2 turns: reverse from 3.5, at 3: 0 + 2 * 0.5 = 1.
         {3.5, 2.5, 2.0},
-        {2.5, 1.5, 1.0},    // at 2: 2 + 0.5 = 2.5, W(2) = 1.5
-        {1.5, 1.0, 0.5},    // ends on edge 1: 3 + 0.5 = 3.5, W(1) = 2.5
-        {1.0, 0.5, 0.5},    // passes no edge; the sweep ends here
-        // Sweep 3: the next line starts 1 away from 0.5 (more than half a
-        // bin): a new pull from -0.5. At 0: 3 * 0.5 = 1.5.
+        {2.5, 1.5, 1.0},  // at 2: 2 + 0.5 = 2.5, W(2) = 1.5
+        {1.5, 1.0, 0.5},  // ends on edge 1: 3 + 0.5 = 3.5, W(1) = 2.5
+        {1.0, 0.5, 0.5},  // passes no edge; the sweep ends here
+                          // Sweep 3: the next line starts 1 away from 0.5 (more than half a
+                          // bin): a new pull from -0.5. At 0: 3 * 0.5 = 1.5.
         {-0.5, 0.5, 3.0},
-        {0.5, 1.5, 1.0},    // at 1: 3 + 0.5 = 3.5, W(1) = 2
+        {0.5, 1.5, 1.0},  // at 1: 3 + 0.5 = 3.5, W(1) = 2
         {1.5, 1.875, 0.5},
         // A gap of 0.25 (up to half a bin): the sweep goes on, and edge 2,
         // before this step, takes the work before it: W(2) = 4.5 - 1.5 = 3.
@@ -88,10 +88,10 @@ const std::vector<std::vector<Line>> fixture = {
         {1.25, 2.25, 1.0},
         {2.25, 3.25, 1.0},
         // A step that is not finite ends the sweep; the next line begins
-        // sweep 5, reverse from 3.5: at 3, 1.
+        // sweep 5, reverse from 3.5: at 3, 2.
         {3.25, inf, 1.0},
-        {3.5, 2.5, 2.0},
-        {2.5, 1.5, 3.0},    // at 2: 2 + 1.5 = 3.5, W(2) = 2.5
+        {3.5, 2.5, 4.0},
+        {2.5, 1.5, 3.0},  // at 2: 4 + 1.5 = 5.5, W(2) = 3.5
     },
 };
 
@@ -108,15 +108,36 @@ TEST(SweepWorks, SweepsEndAtFilesTurnsJumpsAndStepsThatAreNotFinite) {
     ASSERT_EQ(r.forward.rows.size(), 4u);
     ASSERT_EQ(r.reverse.rows.size(), 4u);
 
-    // Per edge, the works of the sweeps that passed it.
+    // Per edge, the works of the sweeps that passed it, W from the first edge
+    // and what the estimates take: for a new pull (sweep 3, begun by a jump)
+    // C from its own start; for a sweep begun at a turn or after a step that
+    // is not finite (sweeps 2 and 5), and for the first sweep of a file that
+    // turns (sweep 1: the file is one back and forth), W; the estimates are
+    // those less the ones at the first edge, J(C(x_i)) - J(C(x_0)).
     const struct {
         const std::vector<OneWayEstimate>& rows;
-        std::vector<std::vector<double>> works;
+        std::vector<std::vector<double>> works, fromStart;
+        std::size_t first;
     } directions[] = {
-        {r.forward.rows, {{0, 0}, {1.5, 2.0}, {2.25, 3.0}, {3.75}}},
-        {r.reverse.rows, {{}, {2.5}, {1.5, 2.5}, {0, 0}}},
+        {r.forward.rows, {{0, 0}, {1.5, 2.0}, {2.25, 3.0}, {3.75}}, {{0, 1.5}, {1.5, 3.5}, {2.25, 4.5}, {3.75}}, 0},
+        {r.reverse.rows, {{}, {2.5}, {1.5, 3.5}, {0, 0}}, {{}, {2.5}, {1.5, 3.5}, {0, 0}}, 3},
+    };
+    struct Estimates {
+        double exponential, effective, cumulant;
+    };
+    const auto estimatesOf = [kT](const std::vector<double>& c) {
+        double mean = 0, boltzmann = 0, squares = 0, variance = 0;
+        for (const double v : c) {
+            mean += v / static_cast<double>(c.size());
+            boltzmann += std::exp(-v / kT);
+            squares += std::exp(-2 * v / kT);
+        }
+        for (const double v : c) variance += (v - mean) * (v - mean) / static_cast<double>(c.size() - 1);
+        return Estimates{-kT * std::log(boltzmann / static_cast<double>(c.size())), boltzmann * boltzmann / squares,
+                         mean - variance / (2 * kT)};
     };
     for (const auto& d : directions) {
+        const Estimates atFirst = estimatesOf(d.fromStart[d.first]);
         for (std::size_t i = 0; i < 4; ++i) {
             const OneWayEstimate& e = d.rows[i];
             const std::vector<double>& w = d.works[i];
@@ -126,25 +147,24 @@ TEST(SweepWorks, SweepsEndAtFilesTurnsJumpsAndStepsThatAreNotFinite) {
                 EXPECT_TRUE(std::isnan(e.meanWork));
                 continue;
             }
-            double mean = 0, boltzmann = 0, squares = 0;
-            for (const double v : w) {
-                mean += v / static_cast<double>(w.size());
-                boltzmann += std::exp(-v / kT);
-                squares += std::exp(-2 * v / kT);
-            }
+            double mean = 0;
+            for (const double v : w) mean += v / static_cast<double>(w.size());
+            const Estimates own = estimatesOf(d.fromStart[i]);
             EXPECT_DOUBLE_EQ(e.meanWork, mean) << "edge " << i;
-            EXPECT_DOUBLE_EQ(e.pmfExponential, -kT * std::log(boltzmann / static_cast<double>(w.size())))
-                << "edge " << i;
-            EXPECT_DOUBLE_EQ(e.effectivePulls, boltzmann * boltzmann / squares) << "edge " << i;
+            EXPECT_DOUBLE_EQ(e.pmfExponential, own.exponential - atFirst.exponential) << "edge " << i;
+            EXPECT_DOUBLE_EQ(e.effectivePulls, own.effective) << "edge " << i;
             if (w.size() == 2) {
                 const double variance = (w[0] - mean) * (w[0] - mean) + (w[1] - mean) * (w[1] - mean);
                 EXPECT_DOUBLE_EQ(e.sdWork, std::sqrt(variance)) << "edge " << i;
-                EXPECT_DOUBLE_EQ(e.pmfCumulant, mean - variance / (2 * kT)) << "edge " << i;
+                EXPECT_NEAR(e.pmfCumulant, own.cumulant - atFirst.cumulant, 1e-14) << "edge " << i;
             } else {
                 EXPECT_TRUE(std::isnan(e.sdWork));
                 EXPECT_TRUE(std::isnan(e.pmfCumulant));
             }
         }
+        // At the first edge both estimates are 0 by definition.
+        EXPECT_EQ(d.rows[d.first].pmfExponential, 0);
+        EXPECT_EQ(d.rows[d.first].pmfCumulant, 0);
     }
 }
 

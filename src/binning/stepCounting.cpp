@@ -44,6 +44,23 @@ void planCountRecords(const BinSetViews& views, const FiledStep* steps, const st
     }
 }
 
+namespace {
+// A line of zero length whose bin (or set) is not that of the traversal
+// under way: its histogram entries as any step's, the traversal untouched. Its
+// scaled work, infinite or NaN, enters no work entry, so that it adds to no
+// work sum; it may lie on the upper end of a range that reaches infinity.
+std::int64_t fileOutsideTraversal(const CountRecord& r, PositionBin* bin) {
+    if (!bin) return 0;
+    if (r.velocityEntry >= 0) {
+        bin->velocity.entryData()[r.velocityEntry].add(r.weight, r.work);
+    } else if (r.velocityEntry == CountRecord::atTop) {
+        bin->velocity.noteLostAtTop(1);
+    }
+    if (r.workEntry == CountRecord::atTop) bin->work.noteLostAtTop(1);
+    return 1;
+}
+}  // namespace
+
 void closeTraversal(OpenTraversal& open) {
     if (open.bin && open.steps > 0) {
         open.bin->traversalSums.add(open.scaledWork, static_cast<double>(open.steps));
@@ -63,6 +80,12 @@ std::int64_t applyCountRecords(const CountRecord* records, std::size_t n, Positi
         const std::int32_t index = records[k].bin;
         PositionBin* const bin = index >= 0 ? bins[index] : nullptr;
         if (bin != open.bin) {
+            // Tested only where the bin changes, not for every step of a run.
+            if (isZeroLength(records[k])) {
+                contained += fileOutsideTraversal(records[k], bin);
+                ++k;
+                continue;
+            }
             closeTraversal(open);
             open.bin = bin;
         }

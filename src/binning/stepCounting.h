@@ -30,6 +30,13 @@ struct alignas(64) CountRecord {
 };
 static_assert(sizeof(CountRecord) == 64, "a counting record fills one cache line");
 
+// A step of zero length, X1 = X2: the direction rule of the counting passes
+// files it forward, but it has no direction of its own. dX = 0 as that rule
+// tests it (a NaN or an infinite end gives no zero).
+inline bool isZeroLength(const CountRecord& r) {
+    return r.X2 - r.X1 == 0;
+}
+
 // The records of n steps with their tags, into `out`: the bin lookup, the
 // entries of the velocity and of the scaled work (a step enters each
 // histogram only when its value lies in that histogram's range, judged
@@ -53,7 +60,11 @@ inline void prefetchEntries(const CountRecord& r, PositionBin* const* bins) {
 // how many of the steps lay in a bin. What enters the work histogram also
 // enters the work sums and the sums of its traversal. A line in another bin,
 // in the other set or in none ends the traversal under way; a line of the
-// same bin and set continues it, whether or not its work was counted. `open`
+// same bin and set continues it, whether or not its work was counted. A line
+// of zero length, filed forward wherever it lies, is counted in its bin's
+// histograms but neither ends nor begins a traversal: the traversal under way
+// goes on past it, as if the line were not in the log (its scaled work is
+// infinite or NaN, so it never enters the work sums). `open`
 // is the traversal under way before the first record and after the last;
 // closeTraversal ends it at the end of a file.
 std::int64_t applyCountRecords(const CountRecord* records, std::size_t n, PositionBin* const* bins,

@@ -267,11 +267,12 @@ also every resampled PMF, in
          [](CommandLine& c, const Words&) { c.bootstrapProfiles = true; }},
         {{"--skip-cycles", "", "N|auto", oneWord, "0",
           "leave the first N pulling cycles of every input out of every count (equilibration); a cycle begins at "
-          "the first line of an input and at each forward step after a reverse one; auto: the N that leaves the "
-          "most effectively independent cycles",
+          "the first line of an input and at each forward step after a reverse one (a line of zero length begins "
+          "none); auto: the N that leaves the most effectively independent cycles",
           R"(Leave the first N pulling cycles of every input out of every counting pass
 (equilibration). A cycle begins at the first line of an input and at every
-forward step that follows a reverse one. Stage 1 still reads every line.
+forward step that follows a reverse one; a line of zero length has no
+direction and begins none. Stage 1 still reads every line.
 .B auto
 finds N in stage 1: the number of initial cycles whose removal leaves the
 most effectively independent cycles, judged on each cycle's PMF over the
@@ -321,6 +322,16 @@ with the dissipation per bin that the estimates tolerate.)"},
              if (!(e > 0)) refuse("--target-error", w[0], "an error above 0");
              c.targetError = e;
          }},
+        {{"--extrapolate-speed", "", "", noWords, "",
+          "from inputs pulled at two speeds, the PMF extrapolated to zero speed by the square of the speed, in "
+          "work_distributions/pmfSpeedExtrapolated.txt",
+          R"(From inputs pulled at two mean speeds (the faster at least 1.5 times the
+slower), the PMF extrapolated to zero speed: the bias of PMF_wMean grows with
+the square of the speed, so G_0 = (v_f\(ha2 G(v_s) \- v_s\(ha2 G(v_f)) /
+(v_f\(ha2 \- v_s\(ha2), (4 G(v/2) \- G(v))/3 for speeds v/2 and v, with its
+error over the cycles of each speed, in
+.BR work_distributions/pmfSpeedExtrapolated.txt .)"},
+         [](CommandLine& c, const Words&) { c.extrapolateSpeed = true; }},
         {{"--threads", "", "N", oneWord, "the cores available", "threads for reading the log; 1 reads it serially",
           "Threads that read the log; 1 reads it serially (default: the cores available)."},
          [](CommandLine& c, const Words& w) {

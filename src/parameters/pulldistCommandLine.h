@@ -56,6 +56,8 @@ struct CommandLine {
     // The largest standard error of the PMF the next run should reach, in
     // the energy unit: the plan for it.
     std::optional<double> targetError;
+    // The PMF extrapolated to zero speed from inputs pulled at two speeds.
+    bool extrapolateSpeed = false;
 };
 
 // Every option of pulldist, one row each: the parser, --help and the man

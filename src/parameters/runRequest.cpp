@@ -29,6 +29,7 @@ RunSettings settingsOf(const CommandLine& options, bool vectorReader) {
     s.skipCyclesAuto = options.skipCyclesAuto;
     s.spring = options.spring ? *options.spring : 0;
     s.targetError = options.targetError ? *options.targetError : 0;
+    s.extrapolateSpeed = options.extrapolateSpeed;
     const bool kJ = options.energyUnit == EnergyUnit::kJPerMol;
     s.energyUnit = kJ ? "kJ/mol" : "kcal/mol";
     s.temperature = options.temperature;

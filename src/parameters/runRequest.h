@@ -57,6 +57,8 @@ struct RunSettings {
     double spring = 0;
     // --target-error E (with --temperature): the plan for the next run; 0 without it.
     double targetError = 0;
+    // The PMF extrapolated to zero speed from inputs at two speeds.
+    bool extrapolateSpeed = false;
 };
 
 // The settings of the command line: kT from the temperature and the energy

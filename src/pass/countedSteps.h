@@ -24,6 +24,10 @@ struct CountedSteps {
 
     const CountRecord& operator[](std::size_t k) const { return records[k]; }
     bool forward(std::size_t k) const { return (records[k].tag & forwardFlag) != 0; }
+    // A line of zero length (X1 = X2, as when lambda is printed with fewer
+    // digits than it moves per line) has no direction of its own: it is filed
+    // forward, but continues the traversal, the cycle and the sweep under way.
+    bool zeroLength(std::size_t k) const { return isZeroLength(records[k]); }
     CountedSteps from(std::size_t k) const { return CountedSteps{records + k, size - k, forwardFlag}; }
 };
 

@@ -164,11 +164,17 @@ struct InputsWithoutSteps {
     std::size_t fewest = 0;
     ResultPath statisticsFile;
 };
-// The PMF of the first and the second half of the cycles differ.
+// The PMF of the first quarter or the first half of the cycles lies apart
+// from that of the second half: by `size` of the second half's standard
+// errors at x, more than `limit`, what Student's t allows for its clusters.
+// The part holds `cyclesLeftOut` cycles of the inputs in order.
 struct HalvesDiffer {
-    double limit = 0;
-    double firstX = 0;
-    double worst = 0, worstX = 0;
+    bool quarter = false;  // the first quarter; else the first half
+    double x = 0;
+    double size = 0, limit = 0;
+    std::size_t clusters = 0;  // of the second half, with a counted step
+    std::int64_t cyclesLeftOut = 0;
+    std::size_t inputs = 1;
     ResultPath convergenceFile;
     // What --skip-cycles auto leaves out, or would: when it could judge, the
     // initial cycles of every input; and whether this run asked for it.
@@ -214,10 +220,13 @@ struct ExponentialUnreliable {
     std::int64_t sweeps = 0;
     ResultPath oneWayFile;
 };
-// The cumulant estimate is unreliable from x on: works far from Gaussian.
+// The cumulant estimate and the exponential average (its error floored)
+// disagree from x on by more than `limit` standard errors of their
+// difference: the works are far from Gaussian, or too few for the
+// exponential average.
 struct CumulantUnreliable {
     bool forward = true;
-    double x = 0, skewness = 0, term = 0, error = 0;
+    double x = 0, cumulant = 0, exponential = 0, error = 0, limit = 0;
     ResultPath oneWayFile;
 };
 // The seed of the one-way resamples, where no other statement names it.
@@ -278,6 +287,49 @@ struct PulledCoordinateUnreliable {
     ResultPath file;
 };
 
+// Biases that no error bar shows ----------------------------------------------
+
+// Counted lines of zero length in a bin (lambda written with too few digits)
+// continue the traversal, the cycle and the sweep under way.
+struct ZeroLengthLinesContinue {
+    InputsNamed inputs;
+    std::int64_t count = 0;
+};
+// Forward and reverse ran at different speeds, so that PMF_wMean keeps part
+// of the dissipation: beyond one standard error from firstX on, most at
+// worstX; the mean speeds of the bins up to there.
+struct SpeedsDiffer {
+    double speedForward = 0, speedReverse = 0;  // Angstrom/ns
+    double firstX = 0, worstX = 0;
+    double bias = 0, biasInErrors = 0;  // PMF_wMean - PMF_speedWeighted at worstX
+    const char* energyUnit = "kcal/mol";
+    const char* column = "";
+    ResultPath statisticsFile;
+};
+// The inputs scatter more than their cycle errors allow: one is likely out
+// of equilibrium or from another state.
+struct ReplicasDisagree {
+    std::size_t inputs = 0;
+    double ratio = 0, limit = 0, x = 0;  // SE_PMF_inputs / SE_PMF_cycles at x, and its 99 % point
+    std::string worstInput;
+    double worstDeviation = 0, worstX = 0;  // its PMF against the others', in its own error
+    ResultPath statisticsFile, byInputFile;
+};
+// --extrapolate-speed: the inputs of the two speeds and the file of the
+// extrapolated PMF.
+struct SpeedExtrapolated {
+    double slow = 0, fast = 0;  // Angstrom/ns
+    std::vector<std::string> slowInputs, fastInputs;
+    ResultPath extrapolationFile;
+};
+// --extrapolate-speed, but the inputs do not run at two speeds.
+struct NoTwoSpeeds {
+    std::vector<std::string> inputs;
+    std::vector<double> speeds;  // Angstrom/ns, of each input
+    double leastRatio = 0, mostSpread = 0;
+    ResultPath extrapolationFile;
+};
+
 // The dialogue --------------------------------------------------------------------
 
 // An answer at a terminal that is refused and asked again.
@@ -292,7 +344,8 @@ using Finding =
                  OneWaySeed, OneWayResamplesReduced, EarlierResultLeft, OtherBinFilesLeft, AnswerAskedAgain,
                  ZeroLengthLines, LinesLongerThanBins, OnePull, PullsAgree, EndNotReached, FewPulls,
                  InputsWithoutSteps, PullTableTooLarge, CyclesLeftOutAuto, PulledCoordinateSupport,
-                 PulledCoordinateUnreliable>;
+                 PulledCoordinateUnreliable, ZeroLengthLinesContinue, SpeedsDiffer, ReplicasDisagree,
+                 SpeedExtrapolated, NoTwoSpeeds>;
 
 // Not a finding but a result, said on standard output with the results:
 // --range auto: the range found from the data, as an option to reuse.

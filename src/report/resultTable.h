@@ -59,4 +59,24 @@ struct ResultTable {
     std::function<void(std::size_t i, TableRow& row)> makeRow;
 };
 
+// The table of `tables` that goes to `file`, or nullptr.
+inline ResultTable* tableNamed(std::vector<ResultTable>& tables, const std::string& file) {
+    for (ResultTable& t : tables) {
+        if (t.file == file) return &t;
+    }
+    return nullptr;
+}
+
+// Columns that a later estimator adds at the end of an earlier one's table,
+// so that readers of the columns before them keep working: `cells` appends
+// the cells of row i after the table's own, for the rows in their order.
+inline void appendColumns(ResultTable& table, const std::vector<TableColumn>& columns,
+                          std::function<void(std::size_t i, TableRow& row)> cells) {
+    table.columns.insert(table.columns.end(), columns.begin(), columns.end());
+    table.makeRow = [own = std::move(table.makeRow), cells = std::move(cells)](std::size_t i, TableRow& row) {
+        own(i, row);
+        cells(i, row);
+    };
+}
+
 }  // namespace pulldist

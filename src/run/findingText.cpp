@@ -133,24 +133,34 @@ struct Words {
                "the top of a range";
     }
     std::string operator()(const HalvesDiffer& f) const {
-        return "warning: PMF_wMean from the first half of the pulling cycles and from the second half differ by "
-               "more than " +
-               printed("%g", f.limit) + " combined standard errors from x = " + x6(f.firstX) + " on (by " +
-               printed("%.2g", f.worst) + " at x = " + x6(f.worstX) + "; see " + path(f.convergenceFile) +
-               "): the system may not have been in equilibrium when the pull began, or drifted; " + skipAdvice(f);
+        const char* part = f.quarter ? "first quarter" : "first half";
+        const std::string cycles = std::to_string(f.cyclesLeftOut);
+        const std::string skip =
+            f.inputs == 1 ? "--skip-cycles " + cycles + " leaves out the " + part + " (" +
+                                countOf(f.cyclesLeftOut, "cycle", "cycles") + ")"
+                          : std::string("the ") + part + " is the first " +
+                                countOf(f.cyclesLeftOut, "cycle", "cycles") + " of the " + std::to_string(f.inputs) +
+                                " inputs in order, and --skip-cycles N leaves out the first N cycles of each input";
+        return std::string("warning: PMF_wMean from the ") + part +
+               " of the pulling cycles lies apart from that of the second half: by " + printed("%.2g", f.size) +
+               " standard errors of the second half at x = " + x6(f.x) + ", more than the " + printed("%.2g", f.limit) +
+               " that Student's t allows for its " + std::to_string(f.clusters) + " clusters (see " +
+               path(f.convergenceFile) + "): the system was not in equilibrium when the pull began, or drifted; " +
+               skip + autoAdvice(f);
     }
-    static std::string skipAdvice(const HalvesDiffer& f) {
+    // What --skip-cycles auto left out, or would.
+    static std::string autoAdvice(const HalvesDiffer& f) {
         if (f.skippedByAuto) {
-            return "--skip-cycles auto left out " + countOf(f.autoSkip, "initial cycle", "initial cycles") +
+            return "; --skip-cycles auto left out " + countOf(f.autoSkip, "initial cycle", "initial cycles") +
                    " of every input already: a drift, or a start that the cycles' PMF over the range does not show";
         }
-        if (!f.autoJudged) return "--skip-cycles N leaves out the first N cycles of every input";
+        if (!f.autoJudged) return "";
         if (f.autoSkip == 0) {
-            return "--skip-cycles auto would leave out no cycle (the cycles' PMF over the range shows no start out "
-                   "of equilibrium: a drift?); --skip-cycles N leaves out the first N cycles of every input";
+            return "; --skip-cycles auto would leave out no cycle (the cycles' PMF over the range shows no start out "
+                   "of equilibrium: a drift?)";
         }
-        return "--skip-cycles auto would leave out the first " + countOf(f.autoSkip, "cycle", "cycles") +
-               " of every input (--skip-cycles N leaves out N)";
+        return "; --skip-cycles auto would leave out the first " + countOf(f.autoSkip, "cycle", "cycles") +
+               " of every input";
     }
     std::string operator()(const CyclesLeftOutAuto& f) const {
         if (!f.judged) {
@@ -216,12 +226,13 @@ struct Words {
                "lies too high; pull more times, or more slowly";
     }
     std::string operator()(const CumulantUnreliable& f) const {
-        return "warning: " + path(f.oneWayFile) + ": the cumulant estimate of the " + sideOf(f.forward) +
-               " sweeps is unreliable from x = " + x6(f.x) +
-               " on: the distribution of their works is far from Gaussian there (skewness " +
-               formatBound(f.skewness, 3) + "; the third-order term skewness SD^3 / 6kT^2 that the estimate leaves out is " +
-               formatBound(f.term, 3) + ", against an error of " + formatBound(f.error, 3) +
-               "), and the cumulant estimate holds only for Gaussian works; pull more slowly";
+        return "warning: " + path(f.oneWayFile) + ": the cumulant estimate and the exponential average of the " +
+               sideOf(f.forward) + " sweeps disagree from x = " + x6(f.x) + " on (there " + formatBound(f.cumulant, 3) +
+               " and " + formatBound(f.exponential, 3) + ", more than " + printed("%g", f.limit) +
+               " standard errors of their difference, " + formatBound(f.error, 3) +
+               ", apart): the works are far from Gaussian, which the cumulant estimate needs, or too few for the "
+               "exponential average; trust the exponential average only where its effective pulls suffice, and "
+               "pull more slowly";
     }
     std::string operator()(const OneWaySeed& f) const {
         return "note: " + path(f.oneWayFile) + ": the errors come from " + std::to_string(f.resamples) +
@@ -332,6 +343,57 @@ struct Words {
                path(f.oneWayFile) + "; for the distributions ask for fewer or wider bins (wider than " +
                formatBound(f.meanLength, 3) + " Angstrom: at most " + formatBound(most, 6) +
                " over the range), or write the log more often";
+    }
+    std::string operator()(const ZeroLengthLinesContinue& f) const {
+        const bool one = f.count == 1;
+        return "note: " + named(f.inputs) + ": the " + countOf(f.count, "counted line", "counted lines") +
+               " of zero length in the range (lambda written with too few digits for how far it moves from one "
+               "line to the next) " +
+               (one ? "continues" : "continue") +
+               " the traversal, the pulling cycle and the sweep under way, so that every statistic over "
+               "traversals, cycles and sweeps is that of the log without " +
+               (one ? "it" : "them");
+    }
+    std::string operator()(const SpeedsDiffer& f) const {
+        return "warning: the forward and the reverse steps ran at different speeds (" + formatBound(f.speedForward, 3) +
+               " and " + formatBound(f.speedReverse, 3) +
+               " Angstrom/ns on average in the bins up to x = " + x6(f.worstX) +
+               "): PMF_wMean, whose half difference cancels the dissipation only at equal speeds, keeps "
+               "(v_F - v_R)/(v_F + v_R) of it, " +
+               formatBound(f.bias, 3) + " " + f.energyUnit + " at x = " + x6(f.worstX) + " (" +
+               printed("%.2g", f.biasInErrors) +
+               " standard errors) and more than one standard error from x = " + x6(f.firstX) + " on; use " + f.column +
+               " of " + path(f.statisticsFile) + ", which weights each direction's work by the other's speed";
+    }
+    std::string operator()(const ReplicasDisagree& f) const {
+        return "warning: the " + std::to_string(f.inputs) +
+               " inputs scatter more than their errors allow: SE_PMF_inputs is " + printed("%.3g", f.ratio) +
+               " times SE_PMF_cycles at x = " + x6(f.x) + ", above " + printed("%.3g", f.limit) + ", which " +
+               std::to_string(f.inputs) + " replicas in agreement exceed in 1 % of runs (see " +
+               path(f.statisticsFile) + ")" +
+               (f.worstInput.empty()
+                    ? std::string()
+                    : "; " + f.worstInput + " differs most from the others, by " + printed("%.2g", f.worstDeviation) +
+                          " of its own standard errors at x = " + x6(f.worstX)) +
+               ": a replica that began out of equilibrium, or in another state? Compare the PMF of each input, in " +
+               path(f.byInputFile);
+    }
+    std::string operator()(const SpeedExtrapolated& f) const {
+        return "note: " + path(f.extrapolationFile) +
+               ": the PMF extrapolated to zero speed by the square of the "
+               "speed, from the inputs at " +
+               formatBound(f.slow, 3) + " Angstrom/ns (" + listOf(f.slowInputs) + ") and at " + formatBound(f.fast, 3) +
+               " Angstrom/ns (" + listOf(f.fastInputs) + ")";
+    }
+    std::string operator()(const NoTwoSpeeds& f) const {
+        std::vector<std::string> speeds;
+        for (std::size_t i = 0; i < f.inputs.size(); ++i) {
+            speeds.push_back(f.inputs[i] + " " + formatBound(f.speeds[i], 3));
+        }
+        return "warning: --extrapolate-speed: the inputs do not run at two speeds (" + listOf(speeds) +
+               " Angstrom/ns): it needs two groups of inputs, each within a ratio of " + printed("%g", f.mostSpread) +
+               " of its own speed, the faster at least " + printed("%g", f.leastRatio) + " times the slower; " +
+               path(f.extrapolationFile) + " is not written";
     }
 };
 

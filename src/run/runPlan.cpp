@@ -69,6 +69,7 @@ EstimatorRequest estimatorRequestOf(const RunParameters& parameters, const RunSe
     r.skipCyclesAuto = settings.skipCyclesAuto;
     r.spring = settings.spring;
     r.targetError = settings.targetError;
+    r.extrapolateSpeed = settings.extrapolateSpeed;
     return r;
 }
 

@@ -88,6 +88,7 @@ Json optionsOf(const RunSettings& s) {
             {"skipCycles", s.skipCyclesAuto ? Json("auto") : Json(s.skipCycles)},
             {"spring", s.spring > 0 ? Json(s.spring) : Json(nullptr)},
             {"targetError", s.targetError > 0 ? Json(s.targetError) : Json(nullptr)},
+            {"extrapolateSpeed", s.extrapolateSpeed},
             {"threads", s.threads},
             {"vectorReader", s.vectorReader}};
 }

@@ -25,15 +25,27 @@ void spreadCells(TableRow& row, const std::vector<double>& values) {
     row.real(interval.low).real(interval.high).real(spreadOf(values));
 }
 
-void convergenceFindings(const CycleStatistics& cycles, const BinSet& forward, const EstimatorRequest& request,
-                         EstimatorResults& results) {
-    const HalvesCompared h = compareHalves(cycles.convergence, halvesDifferBeyond, fewestClustersPerHalf);
-    if (!h.differ) return;
-    results.judged.push_back(HalvesDiffer{halvesDifferBeyond, edgeOf(forward, h.firstEdge), h.worst,
-                                          edgeOf(forward, h.worstEdge),
-                                          ResultPath{inWorkDirectory(pmfConvergenceFileName)},
-                                          request.equilibration.judged, request.equilibration.skip,
-                                          request.skipCyclesAuto});
+void convergenceFindings(const CycleStatistics& cycles, const CycleSums& sums, const BinSet& forward,
+                         const EstimatorRequest& request, EstimatorResults& results) {
+    const HalvesCompared h = compareWithSecondHalf(cycles.convergence, convergenceTail, fewestClustersPerHalf);
+    const PartCompared* part = h.differing();
+    if (!part) return;
+    // The cycles the part holds: whole clusters of the block length, the
+    // last cluster excepted, which no first half holds.
+    HalvesDiffer d;
+    d.quarter = part == &h.firstQuarter;
+    d.x = RangeEdges(forward, request.rangeEnd).at(part->edge);
+    d.size = part->size;
+    d.limit = part->limit;
+    d.clusters = h.secondHalfClusters;
+    d.cyclesLeftOut = static_cast<std::int64_t>(part->clusters) * sums.cyclesPerCluster();
+    d.inputs = request.inputs.size();
+    d.convergenceFile = ResultPath{inWorkDirectory(pmfConvergenceFileName)};
+    // What --skip-cycles auto leaves out, or would.
+    d.autoJudged = request.equilibration.judged;
+    d.autoSkip = request.equilibration.skip;
+    d.skippedByAuto = request.skipCyclesAuto;
+    results.judged.push_back(d);
 }
 
 // Inputs that gave no counted step: they are in no error between inputs.
@@ -67,7 +79,9 @@ std::vector<MemoryShare> CycleEstimator::memory(const EstimatorRequest& request)
     const double bins = static_cast<double>(request.bins);
     const double cells = (static_cast<double>(clusterLimitFor(request.bins)) + static_cast<double>(request.inputs.size())) *
                          2 * bins * clusterCellBytes;
-    std::vector<MemoryShare> shares{{"the sums of whole pulling cycles", cells + 2 * bins * sizeof(std::int64_t)}};
+    const double spans = static_cast<double>(clusterLimitFor(request.bins)) * sizeof(CycleSums::InputSpan);
+    std::vector<MemoryShare> shares{
+        {"the sums of whole pulling cycles", cells + 2 * bins * sizeof(std::int64_t) + spans}};
     if (request.bootstrap > 0) {
         shares.push_back({"the resampled values of --bootstrap " + std::to_string(request.bootstrap),
                           bootstrapMemoryFor(request.bins, request.bootstrap)});
@@ -82,6 +96,7 @@ void CycleEstimator::finish(const BinSet& forward, const BinSet& reverse, Estima
     statistics_ = cycleStatisticsOf(sums_, forward, reverse, request_.bootstrap, request_.seed, request_.threads);
     quoted_ = quotedFrictionProfile(statistics_);
     results.cycles = &statistics_;
+    results.cycleSums = &sums_;
     const char* unit = request_.energyUnit;
     const RangeEdges edges(forward, request_.rangeEnd);
     results.tables.push_back(pmfErrorsTable(forward, reverse, edges, statistics_, quoted_, unit));
@@ -108,7 +123,10 @@ void CycleEstimator::finish(const BinSet& forward, const BinSet& reverse, Estima
                                         "a bootstrap of clusters of whole pulling cycles"});
     }
     inputFindings(statistics_, request_, results);
-    convergenceFindings(statistics_, forward, request_, results);
+    convergenceFindings(statistics_, sums_, forward, request_, results);
+    if (sums_.zeroLengthLines() > 0) {
+        results.judged.push_back(ZeroLengthLinesContinue{InputsNamed{request_.inputs}, sums_.zeroLengthLines()});
+    }
     bootstrapFindings(statistics_, request_, results);
 }
 

@@ -1,5 +1,7 @@
 #include "statistics/cycleSeries.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 namespace pulldist {
@@ -54,13 +56,16 @@ void CycleContributions::ranged(const RangedSteps& steps) {
     CycleCounter counter = counter_;
     for (std::size_t k = 0; k < steps.size; ++k) {
         const RangeRecord& r = steps.records[k];
-        // A step of zero length goes forward in a counting pass.
-        if (counter.next((r.tag & forwardFlag) != 0 || r.velocity == 0)) {
+        // A step of zero length begins no cycle and ends no sweep, as in the
+        // counting passes (stage 1 files it under reverse, they under forward).
+        if (counter.next((r.tag & forwardFlag) != 0, r.velocity == 0)) {
             endCycle();
             cycleUnderWay_ = true;
             cycle_ = counter.cycles();
         }
-        if (r.bin < 0 || (r.tag & notFinite) != 0) continue;
+        // Only what a counting pass counts: a step in a bin whose scaled work
+        // is finite (a line of zero length has none).
+        if (r.bin < 0 || (r.tag & notFinite) != 0 || !std::isfinite(r.scaledWork)) continue;
         const std::size_t place = static_cast<std::size_t>(r.bin);
         const std::size_t bin = place < bins ? place : place - bins;
         if (!isTouched[bin]) {

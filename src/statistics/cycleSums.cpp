@@ -12,10 +12,12 @@ CycleSums::CycleSums(std::size_t bins, std::size_t inputs, std::size_t clusterLi
     // Room for every cluster at once: the rows never move, and only the pages
     // of the clusters begun are ever touched.
     cells_.reserve(clusterLimit_ * places());
+    clusterInputs_.reserve(clusterLimit_);
 }
 
 void CycleSums::startFile(std::size_t file) {
     counter_.startFile();
+    file_ = file;
     input_ = file < inputs_ ? inputCells_.data() + file * places() : nullptr;
 }
 
@@ -32,8 +34,12 @@ void CycleSums::mergePairs() {
             into[k].steps = first[k].steps + second[k].steps;
         }
     }
+    for (std::size_t i = 0; i < half; ++i) {
+        clusterInputs_[i] = InputSpan{clusterInputs_[2 * i].first, clusterInputs_[2 * i + 1].last};
+    }
     clusters_ = half;
     cells_.resize(clusters_ * p);
+    clusterInputs_.resize(clusters_);
     cyclesPerCluster_ *= 2;
 }
 
@@ -46,14 +52,18 @@ void CycleSums::beginCycle() {
     if (static_cast<std::size_t>(index / cyclesPerCluster_) == clusters_) {
         ++clusters_;
         cells_.resize(clusters_ * places());
+        clusterInputs_.push_back(InputSpan{file_, file_});
     }
     cluster_ = cells_.data() + (clusters_ - 1) * places();
+    clusterInputs_.back().last = file_;
 }
 
 void CycleSums::counted(const CountedSteps& steps) {
     for (std::size_t k = 0; k < steps.size; ++k) {
         const CountRecord& r = steps[k];
-        if (counter_.next(steps.forward(k))) beginCycle();
+        const bool zeroLength = steps.zeroLength(k);
+        zeroLengthLines_ += zeroLength && r.bin >= 0;
+        if (counter_.next(steps.forward(k), zeroLength)) beginCycle();
         // What entered the work histogram entered the mean: a step in a bin.
         if (r.workEntry < 0) continue;
         const std::size_t place = static_cast<std::size_t>(r.bin);

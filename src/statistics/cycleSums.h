@@ -50,11 +50,19 @@ public:
     std::size_t clusters() const { return clusters_; }
     std::int64_t cyclesPerCluster() const { return cyclesPerCluster_; }
     std::int64_t cycles() const { return cycles_; }
+    // Counted lines of zero length in a bin, which continue the cycle under way.
+    std::int64_t zeroLengthLines() const { return zeroLengthLines_; }
     // Cycles with a counted step in the bin, in either direction.
     std::int64_t cyclesInBin(std::size_t bin) const { return cyclesInBin_[bin]; }
     // The sums of cluster c, or of input f: 2 * bins() cells, forward's bins
     // first, then reverse's, as the places of the bin table.
     const CellSums* cluster(std::size_t c) const { return cells_.data() + c * places(); }
+    // The first and the last input whose cycles cluster c holds: the same
+    // input but for the few clusters that span the end of one input.
+    struct InputSpan {
+        std::size_t first = 0, last = 0;
+    };
+    InputSpan inputsOfCluster(std::size_t c) const { return clusterInputs_[c]; }
     const CellSums* input(std::size_t f) const { return inputCells_.data() + f * places(); }
 
 private:
@@ -67,13 +75,16 @@ private:
     std::size_t clusterLimit_;
     std::vector<CellSums> cells_;       // clusters_ rows of places()
     std::vector<CellSums> inputCells_;  // inputs_ rows of places()
+    std::vector<InputSpan> clusterInputs_;  // clusters_ of them
     std::vector<std::int64_t> cyclesInBin_;
     std::vector<std::int64_t> lastCycleInBin_;  // the cycle that last counted a step there, from 1
     std::size_t clusters_ = 0;
     std::int64_t cyclesPerCluster_ = 1;
     std::int64_t cycles_ = 0;
+    std::int64_t zeroLengthLines_ = 0;
     CellSums* cluster_ = nullptr;  // the row of the cycle under way
     CellSums* input_ = nullptr;    // the row of the input under way
+    std::size_t file_ = 0;         // the input under way
     CycleCounter counter_;
 };
 

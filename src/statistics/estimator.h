@@ -27,6 +27,7 @@ namespace pulldist {
 struct CycleStatistics;
 struct OneWayResult;
 struct PulledCoordinateResult;
+class CycleSums;
 
 // What the estimators read of the run request.
 struct EstimatorRequest {
@@ -52,6 +53,7 @@ struct EstimatorRequest {
     // all reverse, 0 both ways (or none), for a log none of whose steps lies
     // in a bin.
     int oneWayInRange = 0;
+    bool extrapolateSpeed = false;  // --extrapolate-speed
 };
 
 // A share of the memory of a run, as the refusal of a run that cannot fit
@@ -122,6 +124,7 @@ struct EstimatorResults {
     const PulledCoordinateResult* pulledCoordinate = nullptr;
     // With --target-error: the plan for the next run.
     std::optional<NextRun> nextRun;
+    const CycleSums* cycleSums = nullptr;  // what the cycle statistics were made from
 };
 
 class Estimator : public CountedStepObserver {

@@ -5,6 +5,9 @@
 #include "statistics/nextRunEstimator.h"
 #include "statistics/oneWayEstimator.h"
 #include "statistics/pulledCoordinateEstimator.h"
+#include "statistics/replicaEstimator.h"
+#include "statistics/speedExtrapolation.h"
+#include "statistics/speedWeightedEstimator.h"
 
 namespace pulldist {
 
@@ -29,6 +32,9 @@ const std::vector<EstimatorEntry>& lastPassEstimators() {
         {FrictionEstimator::memory, made<FrictionEstimator>},
         {PulledCoordinateEstimator::memory, madeOver<PulledCoordinateEstimator>},
         {NextRunEstimator::memory, made<NextRunEstimator>},
+        {SpeedWeightedEstimator::memory, made<SpeedWeightedEstimator>},
+        {ReplicaEstimator::memory, made<ReplicaEstimator>},
+        {SpeedExtrapolationEstimator::memory, made<SpeedExtrapolationEstimator>},
     };
     return list;
 }

@@ -20,8 +20,8 @@ double lowered(double shift, double work, double kT) {
 
 // Welford's updates of the mean and of the sums of the second and third
 // powers of the deviations, so that nothing cancels however far the works
-// lie from 0.
-void addMoments(EdgeWorkSums& e, double work) {
+// lie from 0; those of C the same, without the third.
+void addMoments(EdgeWorkSums& e, double work, double fromStart) {
     const double before = static_cast<double>(e.sweeps);
     e.sweeps += 1;
     const double n = static_cast<double>(e.sweeps);
@@ -31,6 +31,10 @@ void addMoments(EdgeWorkSums& e, double work) {
     e.mean = e.mean + deltaN;
     e.m3 = e.m3 + term * deltaN * (n - 2) - 3 * deltaN * e.m2;
     e.m2 = e.m2 + term;
+    const double deltaC = fromStart - e.meanFromStart;
+    const double deltaCN = deltaC / n;
+    e.meanFromStart = e.meanFromStart + deltaCN;
+    e.m2FromStart = e.m2FromStart + deltaC * deltaCN * before;
 }
 
 // The cumulant estimate from a mean and a variance.
@@ -45,8 +49,9 @@ double exponentialAverage(double shift, double boltzmann, double count, double k
 }
 }  // namespace
 
-OneWayWorks::OneWayWorks(std::size_t edges, double kT, std::size_t resamples, bool ownThread)
+OneWayWorks::OneWayWorks(std::size_t edges, double kT, std::size_t resamples, bool ownThread, std::size_t reference)
     : kT_(kT),
+      reference_(reference < edges ? reference : noReference),
       resamples_(kT > 0 ? resamples : 0),
       sums_(edges),
       resampled_(edges * 4 * resamples_, 0.0),
@@ -98,10 +103,10 @@ void OneWayWorks::handOverBatch() {
     }
 }
 
-void OneWayWorks::add(std::size_t edge, double work) {
+void OneWayWorks::add(std::size_t edge, double work, double fromFirstEdge) {
     EdgeWorkSums& e = sums_[edge];
     if (e.sweeps == 0) e.shift = work;
-    addMoments(e, work);
+    addMoments(e, fromFirstEdge, work);
     if (!(kT_ > 0)) return;
     if (work < e.shift) {
         const double factor = lowered(e.shift, work, kT_);
@@ -158,22 +163,15 @@ void OneWayWorks::sumIntoResamples(const Batch& b) {
     }
 }
 
-OneWayEstimate OneWayWorks::estimateAt(std::size_t edge, std::vector<double>& cumulants,
-                                       std::vector<double>& exponentials) const {
+OneWayWorks::Estimates OneWayWorks::estimatesOfC(std::size_t edge) const {
     const EdgeWorkSums& e = sums_[edge];
-    OneWayEstimate row;
-    row.sweeps = e.sweeps;
+    Estimates out;
     const double n = static_cast<double>(e.sweeps);
     const bool some = e.sweeps >= 1, several = e.sweeps >= 2, warm = kT_ > 0;
-    const double variance = several ? e.m2 / (n - 1) : nan;
-    row.meanWork = some ? e.mean : nan;
-    row.sdWork = std::sqrt(variance);
-    row.skewness = several && e.m2 > 0 ? std::sqrt(n) * e.m3 / (e.m2 * std::sqrt(e.m2)) : nan;
-    row.pmfCumulant = warm ? cumulant(row.meanWork, variance, kT_) : nan;
-    row.pmfExponential = warm && some ? exponentialAverage(e.shift, e.boltzmann, n, kT_) : nan;
-    row.effectivePulls = warm && some ? e.boltzmann * e.boltzmann / e.boltzmannSquares : nan;
-    row.sePmfCumulant = row.sePmfExponential = nan;
-    if (!several || resamples_ < 2) return row;
+    const double variance = several ? e.m2FromStart / (n - 1) : nan;
+    out.cumulant = warm ? cumulant(some ? e.meanFromStart : nan, variance, kT_) : nan;
+    out.exponential = warm && some ? exponentialAverage(e.shift, e.boltzmann, n, kT_) : nan;
+    if (!several || resamples_ < 2) return out;
 
     // Each resample's estimates from its own sums; a resample that holds too
     // few sweeps for one, or whose Boltzmann sum underflowed (works more than
@@ -182,8 +180,8 @@ OneWayEstimate OneWayWorks::estimateAt(std::size_t edge, std::vector<double>& cu
     const double* const sums = counts + resamples_;
     const double* const squares = sums + resamples_;
     const double* const boltzmann = squares + resamples_;
-    cumulants.resize(resamples_);
-    exponentials.resize(resamples_);
+    out.cumulants.resize(resamples_);
+    out.exponentials.resize(resamples_);
     for (std::size_t r = 0; r < resamples_; ++r) {
         const double m = counts[r];
         double c = nan, x = nan;
@@ -194,11 +192,47 @@ OneWayEstimate OneWayWorks::estimateAt(std::size_t edge, std::vector<double>& cu
         if (m >= 1 && boltzmann[r] >= std::numeric_limits<double>::min()) {
             x = exponentialAverage(resampleShift_[edge], boltzmann[r], m, kT_);
         }
-        cumulants[r] = c;
-        exponentials[r] = x;
+        out.cumulants[r] = c;
+        out.exponentials[r] = x;
     }
-    row.sePmfCumulant = spreadOf(cumulants);
-    row.sePmfExponential = spreadOf(exponentials);
+    return out;
+}
+
+OneWayEstimate OneWayWorks::estimateAt(std::size_t edge, const Estimates& reference) const {
+    const EdgeWorkSums& e = sums_[edge];
+    OneWayEstimate row;
+    row.sweeps = e.sweeps;
+    const double n = static_cast<double>(e.sweeps);
+    const bool some = e.sweeps >= 1, several = e.sweeps >= 2, warm = kT_ > 0;
+    const double variance = several ? e.m2 / (n - 1) : nan;
+    row.meanWork = some ? e.mean : nan;
+    row.sdWork = std::sqrt(variance);
+    row.skewness = several && e.m2 > 0 ? std::sqrt(n) * e.m3 / (e.m2 * std::sqrt(e.m2)) : nan;
+    row.effectivePulls = warm && some ? e.boltzmann * e.boltzmann / e.boltzmannSquares : nan;
+    Estimates own = estimatesOfC(edge);
+    // Relative to the first edge: each resample less its own estimate there.
+    const bool relative = reference_ != noReference;
+    row.pmfCumulant = relative ? own.cumulant - reference.cumulant : own.cumulant;
+    row.pmfExponential = relative ? own.exponential - reference.exponential : own.exponential;
+    row.sePmfCumulant = row.sePmfExponential = row.seDifference = nan;
+    if (own.cumulants.empty()) return row;
+    if (relative && !reference.cumulants.empty()) {
+        for (std::size_t r = 0; r < resamples_; ++r) {
+            own.cumulants[r] = own.cumulants[r] - reference.cumulants[r];
+            own.exponentials[r] = own.exponentials[r] - reference.exponentials[r];
+        }
+    }
+    row.sePmfCumulant = spreadOf(own.cumulants);
+    // The bootstrap of a mean of exp(-W/kT) misses what the rare small works
+    // that a run of n pulls may lack would add: its error is at least that of
+    // Gaussian works of the same spread, kT sqrt((exp(SD^2/kT^2) - 1) / n).
+    const double resampled = spreadOf(own.exponentials);
+    row.sePmfExponential = std::max(resampled, exponentialErrorFloor(row.sdWork, n, kT_));
+    std::vector<double> differences(resamples_);
+    for (std::size_t r = 0; r < resamples_; ++r) differences[r] = own.cumulants[r] - own.exponentials[r];
+    const double shared = spreadOf(differences);
+    const double missed = row.sePmfExponential * row.sePmfExponential - resampled * resampled;
+    row.seDifference = std::sqrt(shared * shared + (missed > 0 ? missed : 0));
     return row;
 }
 
@@ -219,14 +253,19 @@ std::vector<double> OneWayWorks::resampledVariances() const {
     return out;
 }
 
+double exponentialErrorFloor(double sdWork, double pulls, double kT) {
+    const double spread = sdWork / kT;
+    return kT * std::sqrt(std::expm1(spread * spread) / pulls);
+}
+
 std::vector<OneWayEstimate> OneWayWorks::estimates(const std::vector<double>& edges) {
     if (resamples_ > 0 && batches_[filling_].sweeps > 0) handOverBatch();
     if (thread_) thread_->wait();
     std::vector<OneWayEstimate> rows;
     rows.reserve(sums_.size());
-    std::vector<double> cumulants, exponentials;
+    const Estimates reference = reference_ != noReference ? estimatesOfC(reference_) : Estimates{};
     for (std::size_t i = 0; i < sums_.size(); ++i) {
-        rows.push_back(estimateAt(i, cumulants, exponentials));
+        rows.push_back(estimateAt(i, reference));
         rows.back().x = edges[i];
     }
     return rows;

@@ -30,30 +30,31 @@ const OneWayEstimate* firstFailing(const Side& side, Test fails) {
     return nullptr;
 }
 
-void whereUnreliable(const Side& side, double kT, const ResultPath& file, std::vector<Finding>& findings) {
+void whereUnreliable(const Side& side, bool fewPullsSaid, const ResultPath& file, std::vector<Finding>& findings) {
     // The spread of the works makes the exponential average unreliable where
     // it leaves fewer than fewestEffectivePulls, and fewer than half the
-    // pulls, to carry it: a few pulls of like works carry it all.
+    // pulls, to carry it: a few pulls of like works carry it all. Where the
+    // pulls are so few that the run said so once, it is not said again from
+    // the first edge on.
     const auto fewCarry = [](const OneWayEstimate& r) {
         return r.effectivePulls < fewestEffectivePulls && r.effectivePulls < static_cast<double>(r.sweeps) / 2;
     };
-    if (const OneWayEstimate* row = firstFailing(side, fewCarry)) {
+    const OneWayEstimate* row = fewPullsSaid ? nullptr : firstFailing(side, fewCarry);
+    if (row) {
         findings.push_back(
             ExponentialUnreliable{side.forward, row->x, row->effectivePulls, fewestEffectivePulls, row->sweeps, file});
     }
-    // The skewness of n Gaussian works scatters by about sqrt(6/n): beyond
-    // twice that it is the works' own, not the noise of a few. The cumulant
-    // estimate leaves out the third cumulant's term, skewness SD^3 / 6kT^2,
-    // which matters once it is larger than the estimate's error bar, even
-    // where the skewness is below 1 (works that spread over several kT).
-    const auto skewed = [kT](const OneWayEstimate& r) {
-        const double g = std::fabs(r.skewness);
-        if (!(g > 2 * std::sqrt(6 / static_cast<double>(r.sweeps)))) return false;
-        return g > mostSkewness || g * (r.sdWork * r.sdWork * r.sdWork) / (6 * kT * kT) > 2 * r.sePmfCumulant;
+    // Where the works are Gaussian both estimates hold and agree within the
+    // error of their difference; where they are not, or too few for the
+    // exponential average, they part. The exponential average's error is
+    // floored at what Gaussian works of its spread give, so that few pulls
+    // widen the difference's error instead of setting the test off.
+    const auto disagree = [](const OneWayEstimate& r) {
+        return std::fabs(r.pmfCumulant - r.pmfExponential) > estimatesDisagreeBeyond * r.seDifference;
     };
-    if (const OneWayEstimate* row = firstFailing(side, skewed)) {
-        const double term = row->skewness * (row->sdWork * row->sdWork * row->sdWork) / (6 * kT * kT);
-        findings.push_back(CumulantUnreliable{side.forward, row->x, row->skewness, term, row->sePmfCumulant, file});
+    if (const OneWayEstimate* row = firstFailing(side, disagree)) {
+        findings.push_back(CumulantUnreliable{side.forward, row->x, row->pmfCumulant, row->pmfExponential,
+                                              row->seDifference, estimatesDisagreeBeyond, file});
     }
 }
 
@@ -103,10 +104,9 @@ void whatThePullsGive(const Side& side, const EstimatorRequest& request, const R
         findings.push_back(PullsAgree{side.forward, side.counts.sweeps, spread, file});
         return;
     }
-    if (static_cast<double>(side.counts.sweeps) < fewestEffectivePulls) {
-        findings.push_back(FewPulls{side.forward, side.counts.sweeps, fewestEffectivePulls, file});
-    }
-    whereUnreliable(side, request.kT, file, findings);
+    const bool few = static_cast<double>(side.counts.sweeps) < fewestEffectivePulls;
+    if (few) findings.push_back(FewPulls{side.forward, side.counts.sweeps, fewestEffectivePulls, file});
+    whereUnreliable(side, few, file, findings);
 }
 
 void whatOneWayDataSupport(const Side& side, const EstimatorRequest& request, std::vector<Finding>& findings) {
@@ -177,7 +177,8 @@ std::vector<MemoryShare> OneWayEstimator::memory(const EstimatorRequest& request
     return {{"the resamples of the one-way estimates (" + std::to_string(r.resamples) + " each way)",
              2 * OneWayWorks::resampleBytes(edges, r.resamples) + static_cast<double>(r.resamples) * sizeof(double)},
             {"the batches of sweeps that the one-way resamples take in",
-             2 * OneWayWorks::batchBytes(edges, r.resamples)},
+             2 * OneWayWorks::batchBytes(edges, r.resamples) +
+                 static_cast<double>(edges) * sizeof(std::pair<std::size_t, double>)},
             {"the pull under way of the table of the pulls", PullTable::bytesFor(edges)},
             {"the resampled variances of one-way pulls, for their friction",
              static_cast<double>(edges) * static_cast<double>(r.resamples) * sizeof(double)}};

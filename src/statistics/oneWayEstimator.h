@@ -26,12 +26,16 @@ constexpr std::uint64_t oneWaySeed = 0;
 constexpr double oneWayResampleBudget = 256.0 * 1024 * 1024;
 
 // The effective number of pulls below which the exponential average is said
-// to be unreliable, and the |skewness| of the works above which the cumulant
-// estimate is; the cumulant estimate is also unreliable where the term of the
-// third cumulant that it leaves out exceeds twice its error, and neither is
-// said where the skewness lies within twice its scatter over few pulls.
+// to be unreliable; with fewer pulls than that in all, one statement says
+// that every estimate rests on them instead. The cumulant estimate is said to
+// be unreliable where it and the exponential average differ by more than
+// estimatesDisagreeBeyond standard errors of their difference (the spread of
+// each resample's difference, which keeps what the two share of the same
+// works, with what the floor adds to the exponential average's error):
+// three, as the halves of the cycles are judged, since neighbouring edges of
+// a pull are correlated.
 constexpr double fewestEffectivePulls = 10;
-constexpr double mostSkewness = 1;
+constexpr double estimatesDisagreeBeyond = 3;
 
 // How many resamples the one-way errors take and from which seed: --bootstrap
 // N, or defaultOneWayResamples within the budget; none without a temperature.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "statistics/cycleErrors.h"
+#include "statistics/distributionQuantiles.h"
 
 namespace pulldist {
 
@@ -28,26 +29,38 @@ PmfConvergence convergenceOf(const CycleSums& sums) {
     return c;
 }
 
-HalvesCompared compareHalves(const PmfConvergence& c, double limit, std::size_t fewestPerHalf) {
-    HalvesCompared h;
-    const PmfOfClusters& a = c.firstHalf();
-    const PmfOfClusters& b = c.secondHalf;
-    h.judged = a.withSteps >= fewestPerHalf && b.withSteps >= fewestPerHalf;
-    if (!h.judged) return h;
-    for (std::size_t i = 0; i < a.pmf.size(); ++i) {
-        const double combined = std::sqrt(a.error[i] * a.error[i] + b.error[i] * b.error[i]);
-        const double z = std::fabs(a.pmf[i] - b.pmf[i]) / combined;
+namespace {
+PartCompared compareWith(const PmfOfClusters& part, const PmfOfClusters& second, double tail) {
+    PartCompared p;
+    p.clusters = part.clusters;
+    if (part.withSteps == 0) return p;
+    const double ratio = static_cast<double>(second.withSteps) / static_cast<double>(part.withSteps);
+    const double limit =
+        studentQuantile(1 - tail / 2, static_cast<double>(second.withSteps) - 1) * std::sqrt(1 + ratio);
+    double worst = 0;
+    for (std::size_t i = 0; i < part.pmf.size(); ++i) {
+        const double z = std::fabs(part.pmf[i] - second.pmf[i]) / second.error[i];
         // NaN (no error, or no PMF past a bin crossed one way) and 0 / 0 at the
         // first edge judge nothing.
-        if (z > h.worst) {
-            h.worst = z;
-            h.worstEdge = i;
-        }
-        if (z > limit && !h.differ) {
-            h.differ = true;
-            h.firstEdge = i;
-        }
+        if (!(z > limit) || !(z / limit > worst)) continue;
+        worst = z / limit;
+        p.differs = true;
+        p.edge = i;
+        p.size = z;
+        p.limit = limit;
     }
+    return p;
+}
+}  // namespace
+
+HalvesCompared compareWithSecondHalf(const PmfConvergence& c, double tail, std::size_t fewestPerHalf) {
+    HalvesCompared h;
+    const PmfOfClusters& second = c.secondHalf;
+    h.secondHalfClusters = second.withSteps;
+    h.judged = c.firstHalf().withSteps >= fewestPerHalf && second.withSteps >= fewestPerHalf;
+    if (!h.judged) return h;
+    h.firstHalf = compareWith(c.firstHalf(), second, tail);
+    h.firstQuarter = compareWith(c.quarters[0], second, tail);
     return h;
 }
 

@@ -30,24 +30,42 @@ struct PmfConvergence {
 // floor(K / 2). Each part's PMF and error come from its own sums alone.
 PmfConvergence convergenceOf(const CycleSums& sums);
 
-// Where the two halves differ by more than `limit` combined standard errors,
-// sqrt(SE_1^2 + SE_2^2): the first such edge and the edge where the
-// difference, in those errors, is largest. Only when each half holds at
-// least `fewestPerHalf` clusters with a counted step (fewer leave the errors
-// themselves too uncertain to judge by).
+// Whether the first half or the first quarter of the clusters lies apart
+// from the second half, judged with the second half's error alone: a
+// transient at the start inflates the first part's own error, which would
+// hide it. For a part of n_p clusters with a counted step against a second
+// half of n_2, z = |PMF_p - PMF_2| / SE_2 at each edge; in a run in
+// equilibrium PMF_p - PMF_2 has the variance SE_2^2 (1 + n_2 / n_p), and with
+// SE_2 estimated from n_2 clusters z / sqrt(1 + n_2 / n_p) follows Student's
+// t with n_2 - 1 degrees of freedom. A part is said to differ where z exceeds
+// the t quantile of the two-sided tail `tail`, times sqrt(1 + n_2 / n_p);
+// judged only when each half holds at least `fewestPerHalf` clusters with a
+// counted step (fewer leave the second half's error too uncertain).
+struct PartCompared {
+    bool differs = false;
+    std::size_t edge = 0;      // where z over its limit is largest
+    double size = 0;           // z there, in the second half's standard errors
+    double limit = 0;          // the limit z exceeds there
+    std::size_t clusters = 0;  // of the part, with or without a counted step
+};
 struct HalvesCompared {
     bool judged = false;  // both halves had enough clusters
-    bool differ = false;
-    std::size_t firstEdge = 0;
-    std::size_t worstEdge = 0;
-    double worst = 0;  // |PMF_1 - PMF_2| / sqrt(SE_1^2 + SE_2^2) at worstEdge
+    PartCompared firstHalf, firstQuarter;
+    std::size_t secondHalfClusters = 0;  // with a counted step: n_2
+    // The part said: the quarter where it differs (the earlier cycles, to
+    // leave out), else the half; nullptr where neither does.
+    const PartCompared* differing() const {
+        return firstQuarter.differs ? &firstQuarter : firstHalf.differs ? &firstHalf : nullptr;
+    }
 };
-HalvesCompared compareHalves(const PmfConvergence& c, double limit, std::size_t fewestPerHalf);
+HalvesCompared compareWithSecondHalf(const PmfConvergence& c, double tail, std::size_t fewestPerHalf);
 
-// Halves of a run in equilibrium differ by more than 2 combined errors
-// somewhere along 25 bins in about a quarter of the runs, the deviations of
-// neighbouring edges being correlated; by more than 3 in about 2 %.
-constexpr double halvesDifferBeyond = 3;
+// The two-sided tail of each edge's test: that of 3.29 standard errors of a
+// normal estimate. Neighbouring edges of the running sum are correlated, and
+// over 25 bins and both parts a run in equilibrium is said to differ in at
+// most a few per cent of runs (none of 80 in the physics proof's runs; 3 of 80
+// with the tail of three errors).
+constexpr double convergenceTail = 0.001;
 constexpr std::size_t fewestClustersPerHalf = 10;
 
 }  // namespace pulldist

@@ -1,7 +1,9 @@
 // Pulling cycles, the unit of statistics of a back-and-forth pull: a cycle
 // begins at the first line of each input and at every line filed forward
-// that follows a line filed reverse (by the direction rule of the counting
-// passes, so a step of zero length is forward). One cycle thus holds a sweep
+// that follows a line filed reverse. A line of zero length (lambda printed
+// with fewer digits than it moves per line) has no direction: it neither
+// begins a cycle nor ends the reverse sweep before it, so that a log and the
+// same log without such lines hold the same cycles. One cycle thus holds a sweep
 // the way the bins run and the sweep back, and the works of all its bins and
 // of both directions are correlated through whatever the system remembers;
 // successive cycles are nearly independent. The reading pass leaves out the
@@ -22,8 +24,14 @@ public:
         cycles_ = 0;
         lastWasReverse_ = false;
     }
-    // The next line, filed forward or not; true when it begins a cycle.
-    bool next(bool isForward) {
+    // The next line, filed forward or not, of zero length or not; true when
+    // it begins a cycle. The first line of an input begins one whatever it is.
+    bool next(bool isForward, bool zeroLength) {
+        if (zeroLength) {
+            const bool first = cycles_ == 0;
+            if (first) ++cycles_;
+            return first;
+        }
         const bool begins = cycles_ == 0 || (isForward && lastWasReverse_);
         if (begins) ++cycles_;
         lastWasReverse_ = !isForward;

@@ -11,7 +11,7 @@ void SkippedCycles::startFile(std::size_t file) {
 std::size_t SkippedCycles::firstCounted(const CountedSteps& steps) {
     if (!skipping_) return 0;
     for (std::size_t k = 0; k < steps.size; ++k) {
-        if (counter_.next(steps.forward(k)) && counter_.cycles() > cycles_) {
+        if (counter_.next(steps.forward(k), steps.zeroLength(k)) && counter_.cycles() > cycles_) {
             skipping_ = false;
             skippedLines_ += static_cast<std::int64_t>(k);
             return k;

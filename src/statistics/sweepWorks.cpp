@@ -19,16 +19,19 @@ SweepWorks::SweepWorks(const BinSet& forward, double kT, std::size_t resamples, 
       orientation_(!forward.bins.empty() && forward.bins.front().width < 0 ? -1.0 : 1.0),
       halfBin_(forward.bins.empty() ? 0 : std::fabs(forward.bins.front().width) / 2),
       last_(edges_.empty() ? 0 : edges_.size() - 1),
-      forwardWorks_(edges_.size(), kT, resamples, ownThreads),
-      reverseWorks_(edges_.size(), kT, resamples, ownThreads),
+      forwardWorks_(edges_.size(), kT, resamples, ownThreads, 0),
+      reverseWorks_(edges_.size(), kT, resamples, ownThreads, last_),
       resampler_(seed),
       weights_(forwardWorks_.resamples(), 0.0) {
+    held_.reserve(edges_.size());
     oriented_.reserve(edges_.size());
     for (const double e : edges_) oriented_.push_back(orientation_ * e);
 }
 
 void SweepWorks::startFile(std::size_t file) {
-    endSweep();
+    endSweep(false);
+    newPull_ = true;
+    firstOfFile_ = true;
     file_ = file;
 }
 
@@ -81,8 +84,10 @@ void SweepWorks::followFast() {
 void SweepWorks::line(const CountRecord& r, bool filedForward) {
     const double X1 = r.X1, X2 = r.X2, work = r.work;
     if (!(std::isfinite(X1) && std::isfinite(X2) && std::isfinite(work))) {
-        // From here on the sweep's work is unknown.
-        endSweep();
+        // From here on the sweep's work is unknown, and so is the state the
+        // next sweep starts from.
+        endSweep(false);
+        newPull_ = false;
         return;
     }
     if (r.bin >= 0) ++(filedForward ? forwardCounts_ : reverseCounts_).stepsInBins;
@@ -91,7 +96,12 @@ void SweepWorks::line(const CountRecord& r, bool filedForward) {
     if (direction_ != none) {
         const bool jumps = std::fabs(X1 - lastX2_) > halfBin_;
         const bool turns = d != undecided && direction_ != undecided && d != direction_;
-        if (jumps || turns) endSweep();
+        // A jump starts a new pull; a turn goes on from where the last sweep
+        // left the system.
+        if (jumps || turns) {
+            endSweep(!jumps);
+            newPull_ = jumps;
+        }
     }
     if (direction_ == none) beginSweep(X1);
     if (direction_ == undecided && d != undecided) decideDirection(d);
@@ -103,6 +113,10 @@ void SweepWorks::line(const CountRecord& r, bool filedForward) {
 void SweepWorks::beginSweep(double X1) {
     direction_ = undecided;
     start_ = X1;
+    fresh_ = newPull_;
+    holding_ = firstOfFile_;
+    firstOfFile_ = false;
+    held_.clear();
     work_ = 0;
     reference_ = 0;
     fromFirstEdge_ = false;
@@ -164,12 +178,38 @@ void SweepWorks::atEdge(std::size_t edge, double X1, double X2, double work) {
     if (edge == first) {
         reference_ = cumulative;
         ++(direction_ == forward ? forwardCounts_ : reverseCounts_).sweeps;
-        for (double& w : weights_) w = static_cast<double>(poissonWeight(resampler_));
-        works.startSweep(weights_.data());
+        if (!holding_) resampleSweep(works);
         if (sink_) sink_->started(file_, direction_ == forward, start_);
     }
-    works.add(edge, cumulative - reference_);
+    // A new pull, started from equilibrium, is estimated from its own start;
+    // a sweep that began at a turn, from a state the turn left far from
+    // equilibrium, from the first edge, where it has come close to the
+    // steady state of the pull.
+    if (holding_) {
+        held_.push_back({edge, cumulative});
+    } else {
+        works.add(edge, fresh_ ? cumulative : cumulative - reference_, cumulative - reference_);
+    }
     if (sink_) sink_->reached(edge, cumulative - reference_);
+}
+
+void SweepWorks::resampleSweep(OneWayWorks& works) {
+    for (double& w : weights_) w = static_cast<double>(poissonWeight(resampler_));
+    works.startSweep(weights_.data());
+}
+
+void SweepWorks::handOverFirstOfFile(bool newPull) {
+    if (!holding_) return;
+    holding_ = false;
+    if (held_.empty()) return;
+    // No other sweep came between: the works reach the sums, and the weights
+    // are drawn, in the order of the sweeps, as they would have been.
+    OneWayWorks& works = direction_ == forward ? forwardWorks_ : reverseWorks_;
+    resampleSweep(works);
+    for (const auto& [edge, cumulative] : held_) {
+        works.add(edge, newPull ? cumulative : cumulative - reference_, cumulative - reference_);
+    }
+    held_.clear();
 }
 
 void SweepWorks::noteReach() {
@@ -182,6 +222,8 @@ void SweepWorks::noteReach() {
 }
 
 OneWayResult SweepWorks::result() {
+    // The pass is over: the sweep under way ended with the last file.
+    handOverFirstOfFile(true);
     noteReach();
     OneWayResult out;
     out.forward = forwardCounts_;

@@ -18,6 +18,14 @@
 // reached). A sweep that starts inside the range (a log or a file that begins
 // in the middle of a pull) has no work from that first edge; it is counted
 // as such and left out.
+//
+// The estimates take a new pull (a sweep that begins a file, or after a
+// jump) from its own start, where it started from equilibrium, however far
+// before the first edge: by then a system that remembers slowly lags behind
+// the pull, and Jarzynski's equality does not hold from there. A sweep that
+// begins where the one before it turned starts from what the turn left, far
+// from equilibrium; it is taken from the first edge, where it has come close
+// to the steady state of the pull.
 #pragma once
 
 #include <cstddef>
@@ -92,11 +100,19 @@ private:
     enum Direction : int { none = -1, undecided = 0, forward = 1, reverse = 2 };
 
     void line(const CountRecord& r, bool filedForward);
-    void endSweep() {
+    // The sweep under way ends: by a turn, or otherwise (a jump to a new
+    // pull, the file's end, a step that is not finite).
+    void endSweep(bool turned) {
+        handOverFirstOfFile(!turned);
         noteReach();
         direction_ = none;
         ahead_ = 0;
     }
+    // The works of a file's first sweep, held until it ends: a log of
+    // one-way pulls goes on with a new pull, a log back and forth turns, and
+    // only then is it known whether the sweep is taken from its own start.
+    void handOverFirstOfFile(bool newPull);
+    void resampleSweep(OneWayWorks& works);
     // How far the sweep under way came, for its direction's farthest x.
     void noteReach();
     void beginSweep(double X1);
@@ -123,6 +139,11 @@ private:
     double work_ = 0;       // since its first line
     double reference_ = 0;  // its work where it passed the first edge of the range
     bool fromFirstEdge_ = false;
+    bool fresh_ = true;                                 // it is a new pull, after a jump back
+    bool newPull_ = true;                               // the next sweep will be
+    bool firstOfFile_ = false;                          // the next sweep begins a file
+    bool holding_ = false;                              // the sweep under way began its file: its works are held
+    std::vector<std::pair<std::size_t, double>> held_;  // its edges and cumulative works there
     std::ptrdiff_t next_ = -1;  // the next edge it will pass, -1 none
 
     // The short way for a line that goes on with the sweep and passes no
