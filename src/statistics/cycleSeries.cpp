@@ -1,8 +1,7 @@
 #include "statistics/cycleSeries.h"
 
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
 
 namespace pulldist {
 
