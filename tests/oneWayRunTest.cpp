@@ -4,6 +4,8 @@
 // data on standard error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -348,6 +350,39 @@ TEST(OneWayRun, ABootstrapThatCannotFitIsRefusedBeforeTheFirstPass) {
     EXPECT_NE(run.err.find(" GB, the resampled values of --bootstrap 1000000 "), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("Stage 1"), std::string::npos) << run.out;
     EXPECT_FALSE(fileExists(folder / "work_distributions/pmfOneWay.txt"));
+}
+
+// As kT grows every Boltzmann weight nears 1 and the exponential average
+// tends to the mean work (less var/2kT, as the cumulant estimate): at the
+// highest temperature taken it agrees with the cumulant to 1e-6 of the
+// works' spread, every pull counts, and its error is at least the mean's.
+TEST(OneWayRun, TheExponentialAverageTendsToTheMeanWorkAsKTGrows) {
+    TemporaryFolder folder;
+    std::string log;
+    for (int p = 0; p < 30; ++p) {
+        for (int k = 0; k < 5; ++k) {
+            const double x = -0.25 + 0.5 * k;
+            log += std::to_string(x) + " " + std::to_string(x + 0.5) + " " + std::to_string(1 + 0.037 * (p % 11)) +
+                   " 0 0 0\n";
+        }
+    }
+    writeFile(folder / "FR.txt", log);
+    const RunResult run = runPulldistWith(folder.path(), {"--range", "0", "2", "--bins", "2", "--time-step", "1000",
+                                                          "--work-bins", "4", "--velocity-bins", "4", "--quiet",
+                                                          "--temperature", "1e9"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<Row> rows = oneWayRows(folder / "work_distributions/pmfOneWay.txt");
+    ASSERT_EQ(rows.size(), 3u);
+    const Row& end = rows[2];
+    const double sd = number(end, "SD_work");
+    ASSERT_GT(sd, 0);
+    EXPECT_NEAR(number(end, "PMF_exponential"), number(end, "PMF_cumulant"), 1e-6 * sd);
+    EXPECT_NEAR(number(end, "PMF_exponential"), number(end, "meanWork"), 1e-6 * sd);
+    EXPECT_NEAR(number(end, "effectivePulls"), 30, 1e-6);
+    // Its error: the larger of its bootstrap's, the cumulant's there, and the
+    // floor, which tends to the mean's error sd / sqrt(n).
+    const double floor = sd / std::sqrt(30.0);
+    EXPECT_NEAR(number(end, "SE_PMF_exponential"), std::max(number(end, "SE_PMF_cumulant"), floor), 1e-6 * sd);
 }
 
 }  // namespace
