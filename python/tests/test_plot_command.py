@@ -184,3 +184,19 @@ def test_a_stop_signal_removes_the_temporaries_and_keeps_the_earlier_pictures(co
     assert os.listdir(pictures) == ["pmf.png"]
     with open(os.path.join(pictures, "pmf.png")) as f:
         assert f.read() == "earlier\n"
+
+
+def test_the_man_page_lists_exactly_the_options_the_command_takes():
+    """The OPTIONS section of man/pulldist-plot.1 and the parser drift apart
+    silently otherwise: each .TP entry's first word must be an option the
+    parser takes, and every option the parser takes must have an entry."""
+    import re
+    from conftest import CLONE
+    with open(os.path.join(CLONE, "man", "pulldist-plot.1"), encoding="utf-8") as f:
+        page = f.read()
+    section = page.split(".SH OPTIONS", 1)[1].split("\n.SH ", 1)[0]
+    entries = re.findall(r"^\.TP\n\.B[IR]? (\S+)", section, flags=re.M)
+    in_page = {entry.replace("\\-", "-") for entry in entries}
+    in_parser = {s for action in plot_command.parser()._actions for s in action.option_strings
+                 if s.startswith("--")}
+    assert in_page == in_parser
