@@ -71,6 +71,17 @@ def _legend(ax):
         ax.legend(fontsize=8)
 
 
+def _finish_pmf_axes(ax, title, results, temperature, energy):
+    """The title with the run's kT, the grid and the legend every PMF picture ends with."""
+    kT = kT_text(results, temperature, energy)
+    if kT:
+        title += " (%s)" % kT
+    ax.set_title(title, fontsize=10)
+    ax.grid(alpha=0.3)
+    _legend(ax)
+    return ax
+
+
 def _finite(values):
     return np.isfinite(np.asarray(values, dtype=float))
 
@@ -285,13 +296,7 @@ def pmf(results, exact=None, ax=None, energy=None, coordinate=None, temperature=
     ax.set_xlabel("reaction coordinate (%s)" % cu)
     ax.set_ylabel("PMF (%s)" % eu)
     title = "Potential of mean force, relative to the start of the first bin"
-    kT = kT_text(results, temperature, energy)
-    if kT:
-        title += " (%s)" % kT
-    ax.set_title(title, fontsize=10)
-    ax.grid(alpha=0.3)
-    _legend(ax)
-    return ax
+    return _finish_pmf_axes(ax, title, results, temperature, energy)
 
 
 # ---------------------------------------------------------------- friction and D
@@ -733,13 +738,7 @@ def one_way(results, direction="forward", exact=None, ax=None, energy=None, coor
     ax.set_ylabel("PMF (%s)" % eu)
     sweeps = int(np.nanmax(w["sweeps"].to_numpy(dtype=float)))
     title = "%s sweeps (%d), relative to x = %s" % (direction.capitalize(), sweeps, bound_text(xs[origin]))
-    kT = kT_text(results, temperature, energy)
-    if kT:
-        title += " (%s)" % kT
-    ax.set_title(title, fontsize=10)
-    ax.grid(alpha=0.3)
-    _legend(ax)
-    return ax
+    return _finish_pmf_axes(ax, title, results, temperature, energy)
 
 
 # ---------------------------------------------------------------- the pulled coordinate
@@ -771,13 +770,7 @@ def pulled_coordinate(results, exact=None, ax=None, energy=None, coordinate=None
     ax.set_xlabel("pulled coordinate z = λ − f/K (%s), bin centres" % cu)
     ax.set_ylabel("G(z) (%s)" % eu)
     title = "PMF of the pulled coordinate, relative to the first bin with samples"
-    kT = kT_text(results, temperature, energy)
-    if kT:
-        title += " (%s)" % kT
-    ax.set_title(title, fontsize=10)
-    ax.grid(alpha=0.3)
-    _legend(ax)
-    return ax
+    return _finish_pmf_axes(ax, title, results, temperature, energy)
 
 
 # ---------------------------------------------------------------- the pulls
