@@ -204,13 +204,18 @@ TEST(BadInputRun, AHugeLineWithoutLineFeedsIsReadWithBoundedMemory) {
         for (int i = 0; i < 40; ++i) std::fwrite(letters.data(), 1, letters.size(), f);
         std::fclose(f);
     }
+    TemporaryFolder small;
+    writeFile(small / "FR.txt", goodTrajectory);
     // On two threads, so that the allowance of each thread adds the same on
     // every machine.
     const RunResult run = runPulldistWith(folder.path(), {"--threads", "2"}, goodAnswers, 120);
+    const RunResult baseline = runPulldistWith(small.path(), {"--threads", "2"}, goodAnswers, 120);
     EXPECT_EQ(run.status, 0) << run.err;
-    // The run's peak, in KiB: far below the 80 MiB of the line even with the
-    // sanitizers' own memory.
-    EXPECT_LT(run.peakKiB, 40 * 1024) << "peak resident memory of the run in KiB";
+    EXPECT_EQ(baseline.status, 0) << baseline.err;
+    // What the line adds to the peak of the run on the log without it, in
+    // KiB: far below its 80 MiB, whatever the program's own memory (the
+    // sanitizers' shadow and quarantine among it).
+    EXPECT_LT(run.peakKiB - baseline.peakKiB, 20 * 1024) << "peak resident memory the line adds, in KiB";
 }
 
 // What the log holds against the range: each row a log, the answers and

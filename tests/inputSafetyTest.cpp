@@ -279,6 +279,7 @@ TEST(TrajectorySafety, NumbersOfAnyLengthReadAsStrtodReadsThemInBoundedMemory) {
     const std::string chunk(1 << 20, '0');
     for (const Case& c : cases) {
         std::map<std::string, std::string> results[2];
+        long peakKiB[2] = {0, 0};
         for (int form = 0; form < 2; ++form) {
             TemporaryFolder folder;
             {
@@ -298,11 +299,14 @@ TEST(TrajectorySafety, NumbersOfAnyLengthReadAsStrtodReadsThemInBoundedMemory) {
             // being read, two in flight) adds the same on every machine.
             const RunResult run = runPulldistWith(folder.path(), {"--threads", "2"}, fewAnswers, 120);
             EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
-            // The run's peak, in KiB: far below the 30 MiB of the number.
-            EXPECT_LT(run.peakKiB, 40 * 1024) << c.name;
+            peakKiB[form] = run.peakKiB;
             results[form] = resultsIn(folder.path());
         }
         EXPECT_EQ(results[0], results[1]) << c.name;
+        // What the long number adds to the peak of the run with the short
+        // one, in KiB: far below its 30 MiB, whatever the program's own
+        // memory (the sanitizers' shadow and quarantine among it).
+        EXPECT_LT(peakKiB[0] - peakKiB[1], 20 * 1024) << c.name;
         EXPECT_EQ(results[0].size(), resultFilesOfARun(2)) << c.name;
     }
 }

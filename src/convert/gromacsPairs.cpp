@@ -53,16 +53,7 @@ GromacsPairs::GromacsPairs(const std::string& pullx, const std::string& pullf, c
         mdp_ = readPullCoordinate(choice.mdp, coordinate_);
         haveMdp_ = true;
         temperature_ = runTemperature(choice.mdp);
-        const std::string where = mdp_.file + ": " + mdp_.prefix;
-        if (mdp_.type != "umbrella" && mdp_.type != "constraint") {
-            throw InputError(where + "type = " + mdp_.type +
-                             ": the force is not that of a spring or constraint moving at a constant rate, which "
-                             "pulldist's work needs (pull-coord-type = umbrella or constraint)");
-        }
-        if (mdp_.rate == 0) {
-            throw InputError(where + "rate = 0: the reference does not move, so the run carries no pulling work (an "
-                             "umbrella window); umbrella windows are analysed by WHAM, as gmx wham does");
-        }
+        requirePulledAtConstantRate(mdp_);
     }
     chooseColumns(choice);
     chooseOthers(choice);

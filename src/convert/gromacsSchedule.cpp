@@ -10,16 +10,8 @@ GromacsSchedule::GromacsSchedule(const std::string& pullf, const GromacsChoice& 
     coordinate_ = chooseCoordinate(f_, choice.coordinate, choice.mdp);
     mdp_ = readPullCoordinate(choice.mdp, coordinate_);
     temperature_ = runTemperature(choice.mdp);
+    requirePulledAtConstantRate(mdp_);
     const std::string where = mdp_.file + ": " + mdp_.prefix;
-    if (mdp_.type != "umbrella" && mdp_.type != "constraint") {
-        throw InputError(where + "type = " + mdp_.type +
-                         ": the force is not that of a spring or constraint moving at a constant rate, which "
-                         "pulldist's work needs (pull-coord-type = umbrella or constraint)");
-    }
-    if (mdp_.rate == 0) {
-        throw InputError(where + "rate = 0: the reference does not move, so the run carries no pulling work (an "
-                         "umbrella window); umbrella windows are analysed by WHAM, as gmx wham does");
-    }
     if (mdp_.start) {
         throw InputError(where + "start = yes: GROMACS adds the coordinate's value at the start to " + mdp_.prefix +
                          "init, and the pullf does not hold it; give the pullx as well (--pullx X.xvg --pullf " + pullf +

@@ -74,6 +74,19 @@ PullCoordinate readPullCoordinate(const std::string& path, int coordinate) {
     return p;
 }
 
+void requirePulledAtConstantRate(const PullCoordinate& pull) {
+    const std::string where = pull.file + ": " + pull.prefix;
+    if (pull.type != "umbrella" && pull.type != "constraint") {
+        throw InputError(where + "type = " + pull.type +
+                         ": the force is not that of a spring or constraint moving at a constant rate, which "
+                         "pulldist's work needs (pull-coord-type = umbrella or constraint)");
+    }
+    if (pull.rate == 0) {
+        throw InputError(where + "rate = 0: the reference does not move, so the run carries no pulling work (an "
+                         "umbrella window); umbrella windows are analysed by WHAM, as gmx wham does");
+    }
+}
+
 double runTemperature(const std::string& path) {
     LineReader lines(path);
     std::string_view line;

@@ -24,6 +24,11 @@ struct PullCoordinate {
 // Throws InputError naming the file and the line of a value that does not read.
 PullCoordinate readPullCoordinate(const std::string& path, int coordinate);
 
+// Throws InputError naming the file and the coordinate unless its reference
+// moves at a constant rate on a spring or constraint: the pulling work that
+// pulldist bins needs both (an umbrella window at rate 0 carries none).
+void requirePulledAtConstantRate(const PullCoordinate& pull);
+
 // The temperature of the run, ref-t, where every coupling group has the same
 // one; NaN where the file sets none or several.
 double runTemperature(const std::string& path);

@@ -5,6 +5,7 @@
 // never reach the computed edge; the specified files keep the bins' own.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -33,5 +34,15 @@ private:
     const BinSet* set_;
     double end_;
 };
+
+// The share of a step's length from X1 to X2 that lies before an edge it
+// passes, in [0, 1]: a sweep's work at the edge is the work before the step
+// plus this share of the step's work. A step of no length (an edge in the
+// small gap between two lines of a sweep) adds none of its work.
+inline double shareBeforeEdge(double edge, double X1, double X2) {
+    const double dX = X2 - X1;
+    const double share = dX != 0 ? (edge - X1) / dX : 0;
+    return std::min(1.0, std::max(0.0, share));
+}
 
 }  // namespace pulldist

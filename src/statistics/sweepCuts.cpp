@@ -88,11 +88,7 @@ void SweepFollower::passEdges(double X1, double X2, double work) {
             next_ = -1;
             return;
         }
-        // The share of the step's length before the edge, as the one-way works take it.
-        const double dX = X2 - X1;
-        double share = dX != 0 ? (edges_[edge] - X1) / dX : 0;
-        share = std::min(1.0, std::max(0.0, share));
-        const double cumulative = work_ + work * share;
+        const double cumulative = work_ + work * shareBeforeEdge(edges_[edge], X1, X2);
         const std::ptrdiff_t first = up ? 0 : last_, far = up ? last_ : 0;
         if (next_ == first) {
             reference_ = cumulative;

@@ -167,12 +167,7 @@ void SweepWorks::atEdge(std::size_t edge, double X1, double X2, double work) {
         next_ = -1;
         return;
     }
-    // The share of the step's length before the edge; an edge in the small
-    // gap between two lines of a sweep takes the work before the step.
-    const double dX = X2 - X1;
-    double share = dX != 0 ? (edges_[edge] - X1) / dX : 0;
-    share = std::min(1.0, std::max(0.0, share));
-    const double cumulative = work_ + work * share;
+    const double cumulative = work_ + work * shareBeforeEdge(edges_[edge], X1, X2);
     OneWayWorks& works = direction_ == forward ? forwardWorks_ : reverseWorks_;
     const std::size_t first = direction_ == forward ? 0 : last_;
     if (edge == first) {
