@@ -24,4 +24,8 @@ std::uint32_t poissonWeight(Resampler& resampler) {
     return k;
 }
 
+void SweepWeights::draw() {
+    for (double& w : weights_) w = static_cast<double>(poissonWeight(resampler_));
+}
+
 }  // namespace pulldist

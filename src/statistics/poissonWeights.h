@@ -4,7 +4,9 @@
 // drawing n of n with replacement would for large n.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "statistics/resampling.h"
 
@@ -14,5 +16,18 @@ namespace pulldist {
 // the resampler: the count k whose share of the 2^64 numbers is P(k) = 1/(e k!),
 // to within 2^-64 each (k up to 20), the same on every machine.
 std::uint32_t poissonWeight(Resampler& resampler);
+
+// Draws the Poisson weights of a sweep, one per resample, in the order the
+// sweeps pass their first edge: the same in every pass that counts the same lines.
+class SweepWeights {
+public:
+    SweepWeights(std::uint64_t seed, std::size_t resamples) : resampler_(seed), weights_(resamples, 0.0) {}
+    void draw();
+    const std::vector<double>& weights() const { return weights_; }
+
+private:
+    Resampler resampler_;
+    std::vector<double> weights_;
+};
 
 }  // namespace pulldist

@@ -5,7 +5,6 @@
 
 #include "binning/histogram.h"
 #include "statistics/rangeEdges.h"
-#include "statistics/poissonWeights.h"
 #include "statistics/springOverlap.h"
 
 namespace pulldist {
@@ -36,10 +35,6 @@ PulledGrid::PulledGrid(const BinSet& forward, double end_, double kT_, double sp
 
 std::ptrdiff_t PulledGrid::binOf(double x) const {
     return entryOf((x - start) / width, bins);
-}
-
-void SweepWeights::draw() {
-    for (double& w : weights_) w = static_cast<double>(poissonWeight(resampler_));
 }
 
 PulledSlices::PulledSlices(const BinSet& forward, const PulledGrid& grid, std::size_t resamples, std::uint64_t seed)

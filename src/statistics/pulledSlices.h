@@ -22,7 +22,7 @@
 
 #include "binning/positionBin.h"
 #include "statistics/bennettRatio.h"
-#include "statistics/resampling.h"
+#include "statistics/poissonWeights.h"
 #include "statistics/sweepCuts.h"
 
 namespace pulldist {
@@ -59,19 +59,6 @@ struct SliceWeights {
     bool both = false;
     double freeEnergy = 0, forwardSweeps = 0, reverseSweeps = 0;
     std::vector<double> resampledFreeEnergy, resampledForward, resampledReverse;
-};
-
-// Draws the Poisson weights of a sweep, one per resample, in the order the
-// sweeps pass their first edge: the same in every pass that counts the same lines.
-class SweepWeights {
-public:
-    SweepWeights(std::uint64_t seed, std::size_t resamples) : resampler_(seed), weights_(resamples, 0.0) {}
-    void draw();
-    const std::vector<double>& weights() const { return weights_; }
-
-private:
-    Resampler resampler_;
-    std::vector<double> weights_;
 };
 
 class PulledSlices final : public CountedStepObserver, private SweepClient {

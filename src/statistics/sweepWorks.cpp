@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "statistics/poissonWeights.h"
 #include "statistics/rangeEdges.h"
 
 namespace pulldist {
@@ -21,8 +20,7 @@ SweepWorks::SweepWorks(const BinSet& forward, double kT, std::size_t resamples, 
       last_(edges_.empty() ? 0 : edges_.size() - 1),
       forwardWorks_(edges_.size(), kT, resamples, ownThreads, 0),
       reverseWorks_(edges_.size(), kT, resamples, ownThreads, last_),
-      resampler_(seed),
-      weights_(forwardWorks_.resamples(), 0.0) {
+      weights_(seed, forwardWorks_.resamples()) {
     held_.reserve(edges_.size());
     oriented_.reserve(edges_.size());
     for (const double e : edges_) oriented_.push_back(orientation_ * e);
@@ -189,8 +187,8 @@ void SweepWorks::atEdge(std::size_t edge, double X1, double X2, double work) {
 }
 
 void SweepWorks::resampleSweep(OneWayWorks& works) {
-    for (double& w : weights_) w = static_cast<double>(poissonWeight(resampler_));
-    works.startSweep(weights_.data());
+    weights_.draw();
+    works.startSweep(weights_.weights().data());
 }
 
 void SweepWorks::handOverFirstOfFile(bool newPull) {

@@ -36,8 +36,8 @@
 #include "pass/countedSteps.h"
 #include "binning/positionBin.h"
 #include "statistics/oneWayEstimates.h"
+#include "statistics/poissonWeights.h"
 #include "statistics/pullTable.h"
-#include "statistics/resampling.h"
 
 namespace pulldist {
 
@@ -130,8 +130,7 @@ private:
 
     OneWayWorks forwardWorks_, reverseWorks_;
     OneWayDirection forwardCounts_, reverseCounts_;
-    Resampler resampler_;
-    std::vector<double> weights_;  // the Poisson weights of the sweep under way
+    SweepWeights weights_;  // the Poisson weights of the sweep under way
 
     // The sweep under way.
     Direction direction_ = none;
