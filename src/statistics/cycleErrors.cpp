@@ -7,11 +7,6 @@ namespace pulldist {
 
 namespace {
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-
-// How far cluster cell c moves the mean of its place: (S_c - m n_c) / N.
-double shiftOfMean(const CellSums& c, const PlaceMean& m) {
-    return (c.scaledWork - m.mean * c.steps) / m.steps;
-}
 }  // namespace
 
 std::vector<const CellSums*> clustersWithSteps(const std::vector<const CellSums*>& clusters, std::size_t places) {

@@ -31,6 +31,11 @@ struct PlaceMean {
     double steps = 0;
 };
 
+// How far cluster cell c moves the mean of its place: (S_c - m n_c) / N.
+inline double shiftOfMean(const CellSums& c, const PlaceMean& m) {
+    return (c.scaledWork - m.mean * c.steps) / m.steps;
+}
+
 // The means of the run, those of the summary: forward's bins, then reverse's.
 std::vector<PlaceMean> placeMeansOf(const BinSet& forward, const BinSet& reverse);
 // The means of the steps of some clusters (or inputs) of `bins` bins alone,

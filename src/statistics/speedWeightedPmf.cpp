@@ -49,16 +49,13 @@ std::vector<double> weightedPmfErrors(const std::vector<const CellSums*>& cluste
     if (used.size() < 2) return error;
     const double C = static_cast<double>(used.size());
     const double correction = C / (C - 1);
-    const auto shift = [](const CellSums& c, const PlaceMean& m) {
-        return (c.scaledWork - m.mean * c.steps) / m.steps;
-    };
     std::vector<double> psi(used.size(), 0.0);
     error[0] = 0;
     for (std::size_t j = 0; j < bins; ++j) {
         double squares = 0;
         for (std::size_t c = 0; c < used.size(); ++c) {
-            const double forward = shift(used[c][j], means[j]);
-            const double reverse = shift(used[c][bins + j], means[bins + j]);
+            const double forward = shiftOfMean(used[c][j], means[j]);
+            const double reverse = shiftOfMean(used[c][bins + j], means[bins + j]);
             psi[c] = psi[c] + (w.forward[j] * forward - w.reverse[j] * reverse);
             squares += psi[c] * psi[c];
         }
