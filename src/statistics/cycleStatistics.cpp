@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "statistics/runningPmf.h"
+
 namespace pulldist {
 
 CycleStatistics cycleStatisticsOf(const CycleSums& sums, const BinSet& forward, const BinSet& reverse,
@@ -45,6 +47,17 @@ std::vector<BinFriction> quotedFrictionProfile(const CycleStatistics& cycles) {
     if (!cycles.quotable()) return profile;
     for (std::size_t j = 0; j < profile.size(); ++j) profile[j].seFriction = cycles.frictionErrors[j];
     return profile;
+}
+
+std::vector<double> quotedPmfErrors(const CycleStatistics& cycles, const BinSet& forward, const BinSet& reverse) {
+    if (cycles.quotable()) return cycles.overCycles.pmf;
+    std::vector<double> error;
+    RunningPmf running;
+    for (std::size_t j = 0; j <= forward.bins.size(); ++j) {
+        error.push_back(running.errorOverTraversals());
+        if (j < forward.bins.size()) running.cross(forward.bins[j], reverse.bins[j], cycles.friction[j]);
+    }
+    return error;
 }
 
 }  // namespace pulldist

@@ -48,4 +48,11 @@ CycleStatistics cycleStatisticsOf(const CycleSums& sums, const BinSet& forward, 
 // use it.
 std::vector<BinFriction> quotedFrictionProfile(const CycleStatistics& cycles);
 
+// The errors of PMF_wMean to quote at the B + 1 edges, as the statistics
+// file gives them: clustered on cycles from fewestClustersToQuote clusters
+// on, else over traversals (NaN from the first bin without counted steps in
+// both directions on). The warning on unequal speeds and the plan for the
+// next run judge by them.
+std::vector<double> quotedPmfErrors(const CycleStatistics& cycles, const BinSet& forward, const BinSet& reverse);
+
 }  // namespace pulldist

@@ -12,18 +12,6 @@ namespace pulldist {
 
 namespace {
 
-// The errors over traversals of the PMF at the edges, as the statistics file
-// adds them bin by bin.
-std::vector<double> traversalErrors(const std::vector<BinFriction>& bins) {
-    std::vector<double> errors{0};
-    double variance = 0;
-    for (const BinFriction& b : bins) {
-        variance = variance + (b.seForward * b.seForward + b.seReverse * b.seReverse);
-        errors.push_back(std::sqrt(variance) / 2);
-    }
-    return errors;
-}
-
 double meanSpeedOf(const BinSet& set) {
     double sum = 0;
     std::size_t with = 0;
@@ -48,7 +36,7 @@ void NextRunEstimator::finish(const BinSet& forward, const BinSet& reverse, Esti
                           request_.targetError);
     } else if (results.cycles) {
         const CycleStatistics& c = *results.cycles;
-        const std::vector<double> errors = c.quotable() ? c.overCycles.pmf : traversalErrors(c.friction);
+        const std::vector<double> errors = quotedPmfErrors(c, forward, reverse);
         double cycles = 0;
         for (const std::int64_t n : c.cyclesInBin) cycles = std::max(cycles, static_cast<double>(n));
         plan = planBackAndForth(errors, RangeEdges(forward, request_.rangeEnd).all(), c.friction, cycles,

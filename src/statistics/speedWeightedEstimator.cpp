@@ -7,27 +7,11 @@
 #include "report/tableUnits.h"
 #include "statistics/cycleEstimator.h"
 #include "statistics/cycleStatistics.h"
-#include "statistics/runningPmf.h"
 
 namespace pulldist {
 
 namespace {
-
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-
-// The traversal error of PMF_wMean at the B + 1 edges, as the statistics
-// file gives it.
-std::vector<double> traversalPmfErrors(const BinSet& forward, const BinSet& reverse,
-                                       const std::vector<BinFriction>& friction) {
-    std::vector<double> error;
-    RunningPmf running;
-    for (std::size_t j = 0; j <= forward.bins.size(); ++j) {
-        error.push_back(running.errorOverTraversals());
-        if (j < forward.bins.size()) running.cross(forward.bins[j], reverse.bins[j], friction[j]);
-    }
-    return error;
-}
-
 }  // namespace
 
 std::vector<MemoryShare> SpeedWeightedEstimator::memory(const EstimatorRequest& request) {
@@ -61,11 +45,7 @@ void SpeedWeightedEstimator::finish(const BinSet& forward, const BinSet& reverse
                                         "clusters of whole pulling cycles"});
     }
     if (!results.cycles) return;
-    // The error PMF_wMean quotes: over cycles from enough clusters on, else
-    // over traversals.
-    const std::vector<double> quoted = results.cycles->quotable()
-                                           ? results.cycles->overCycles.pmf
-                                           : traversalPmfErrors(forward, reverse, results.cycles->friction);
+    const std::vector<double> quoted = quotedPmfErrors(*results.cycles, forward, reverse);
     // Past a bin crossed one way the PMF is unknown, and so is its bias.
     std::vector<double> bias = speedBiasAtEdges(forward, reverse, weights_);
     for (std::size_t i = 0; i < bias.size(); ++i) {
