@@ -28,7 +28,6 @@ public:
     // in resample r's (weights unread without resamples).
     void add(double work, const double* weights);
 
-    std::size_t columns() const { return columns_; }
     bool empty() const { return !started_; }
     double centre(std::size_t cell) const;
     // The count of `cell` in column `column` (0: the run, 1 + r: resample r).

@@ -33,8 +33,6 @@ public:
     void counted(const CountedSteps& steps) override { sums_.counted(steps); }
     void finish(const BinSet& forward, const BinSet& reverse, EstimatorResults& results) override;
 
-    const CycleStatistics& statistics() const { return statistics_; }
-
 private:
     EstimatorRequest request_;
     CycleSums sums_;

@@ -57,8 +57,6 @@ public:
     void counted(const CountedSteps& steps) override { sweeps_.counted(steps); }
     void finish(const BinSet& forward, const BinSet& reverse, EstimatorResults& results) override;
 
-    const OneWayResult& result() const { return result_; }
-
 private:
     EstimatorRequest request_;
     OneWayResampling resampling_;

@@ -57,8 +57,6 @@ public:
     void counted(const CountedSteps& steps) override;
     void finish(const BinSet& forward, const BinSet& reverse, EstimatorResults& results) override;
 
-    const PulledCoordinateResult& result() const { return result_; }
-
 private:
     bool active() const { return request_.spring > 0 && request_.kT > 0 && grid_.bins > 0; }
 

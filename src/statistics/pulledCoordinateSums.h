@@ -51,7 +51,6 @@ public:
     // Steps of the followed sweeps whose z lies in each bin.
     const std::vector<double>& samples() const { return samples_; }
     std::size_t resamples() const { return weights_.weights().size(); }
-    std::int64_t startedInside(bool forward) const { return follower_.startedInside(forward); }
 
 private:
     void sweepBegins(bool forward) override;

@@ -25,9 +25,6 @@ public:
 
     void finish(const BinSet& forward, const BinSet& reverse, EstimatorResults& results) override;
 
-    const std::vector<double>& pmf() const { return pmf_; }
-    const std::vector<double>& error() const { return error_; }
-
 private:
     EstimatorRequest request_;
     SpeedWeights weights_;
