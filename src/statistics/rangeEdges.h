@@ -35,6 +35,36 @@ private:
     double end_;
 };
 
+// The first edge ahead of a sweep that starts at u, on the coordinate the
+// edges are `oriented` along (each edge times the sign of the bin width, in
+// the order of their index): a forward sweep moves up it and passes the edges
+// in the order of their index, a reverse one down and against it. `next` is
+// that edge's index, -1 for none; `fromFirstEdge` says whether it is the
+// first edge of the range in the sweep's direction (x_0 forward, x_B
+// reverse). A sweep that starts on the far end of the range, or beyond it,
+// leaves the range at once: it has no edge ahead that matters.
+struct EdgeAhead {
+    std::ptrdiff_t next = -1;
+    bool fromFirstEdge = false;
+};
+inline EdgeAhead firstEdgeAhead(const std::vector<double>& oriented, bool forward, double u) {
+    EdgeAhead a;
+    if (oriented.empty()) return a;
+    const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(oriented.size()) - 1;
+    if (forward) {
+        const auto ahead = std::lower_bound(oriented.begin(), oriented.end(), u);
+        a.next = ahead == oriented.end() ? -1 : ahead - oriented.begin();
+        a.fromFirstEdge = a.next == 0;
+    } else {
+        const auto beyond = std::upper_bound(oriented.begin(), oriented.end(), u);
+        a.next = (beyond - oriented.begin()) - 1;
+        a.fromFirstEdge = a.next == last;
+    }
+    const std::ptrdiff_t farEnd = forward ? last : 0;
+    if (!a.fromFirstEdge && a.next == farEnd && u == oriented[static_cast<std::size_t>(farEnd)]) a.next = -1;
+    return a;
+}
+
 // The share of a step's length from X1 to X2 that lies before an edge it
 // passes, in [0, 1]: a sweep's work at the edge is the work before the step
 // plus this share of the step's work. A step of no length (an edge in the

@@ -1,6 +1,5 @@
 #include "statistics/sweepCuts.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "statistics/rangeEdges.h"
@@ -59,22 +58,9 @@ void SweepFollower::line(const CountRecord& r, bool filedForward) {
 
 void SweepFollower::decide(Direction d) {
     direction_ = d;
-    const double u = orientation_ * start_;
-    bool fromFirstEdge;
-    if (d == forward) {
-        const auto ahead = std::lower_bound(oriented_.begin(), oriented_.end(), u);
-        next_ = ahead == oriented_.end() ? -1 : ahead - oriented_.begin();
-        fromFirstEdge = next_ == 0;
-    } else {
-        const auto beyond = std::upper_bound(oriented_.begin(), oriented_.end(), u);
-        next_ = (beyond - oriented_.begin()) - 1;
-        fromFirstEdge = next_ == last_;
-    }
-    inside_ = !fromFirstEdge;
-    // A sweep that starts on the far end of the range, or beyond it, leaves
-    // the range at once.
-    const std::ptrdiff_t farEnd = d == forward ? last_ : 0;
-    if (!fromFirstEdge && next_ == farEnd && u == oriented_[static_cast<std::size_t>(farEnd)]) next_ = -1;
+    const EdgeAhead ahead = firstEdgeAhead(oriented_, d == forward, orientation_ * start_);
+    next_ = ahead.next;
+    inside_ = !ahead.fromFirstEdge;
 }
 
 void SweepFollower::passEdges(double X1, double X2, double work) {

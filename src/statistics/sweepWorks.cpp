@@ -1,6 +1,5 @@
 #include "statistics/sweepWorks.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -123,22 +122,9 @@ void SweepWorks::beginSweep(double X1) {
 
 void SweepWorks::decideDirection(Direction d) {
     direction_ = d;
-    const double u = orientation_ * start_;
-    // The first edge ahead of the sweep's start: a forward sweep passes the
-    // edges in the order of their index, a reverse one against it.
-    if (d == forward) {
-        const auto ahead = std::lower_bound(oriented_.begin(), oriented_.end(), u);
-        next_ = ahead == oriented_.end() ? -1 : ahead - oriented_.begin();
-        fromFirstEdge_ = next_ == 0;
-    } else {
-        const auto beyond = std::upper_bound(oriented_.begin(), oriented_.end(), u);
-        next_ = (beyond - oriented_.begin()) - 1;
-        fromFirstEdge_ = next_ == static_cast<std::ptrdiff_t>(last_);
-    }
-    // A sweep that starts on the far end of the range, or beyond it, leaves
-    // the range at once: it passes no edge that matters.
-    const std::ptrdiff_t farEnd = d == forward ? static_cast<std::ptrdiff_t>(last_) : 0;
-    if (!fromFirstEdge_ && next_ == farEnd && u == oriented_[static_cast<std::size_t>(farEnd)]) next_ = -1;
+    const EdgeAhead ahead = firstEdgeAhead(oriented_, d == forward, orientation_ * start_);
+    next_ = ahead.next;
+    fromFirstEdge_ = ahead.fromFirstEdge;
 }
 
 void SweepWorks::passEdges(double X1, double X2, double work) {
