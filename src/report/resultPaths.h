@@ -9,6 +9,10 @@ namespace pulldist {
 constexpr const char* velocityDirectory = "velocity_distributions";
 constexpr const char* workDirectory = "work_distributions";
 
+// The summary: per bin the PMF estimates and the work statistics of both
+// directions (results/pmfSummary.h).
+constexpr const char* pmfSummaryFileName = "workPeaksAndAverages.txt";
+
 // The run record: how the folder's results were made (run/runRecord.h).
 constexpr const char* runRecordName = "run.json";
 

@@ -3,12 +3,11 @@
 // directions.
 #pragma once
 
+#include "report/resultPaths.h"
 #include "results/resultFile.h"
 #include "statistics/summaryRows.h"
 
 namespace pulldist {
-
-constexpr const char* pmfSummaryFileName = "workPeaksAndAverages.txt";
 
 // work_distributions/workPeaksAndAverages.txt, its rows as statistics/
 // summaryRows.h makes them, each real in %.18g, to its temporary in

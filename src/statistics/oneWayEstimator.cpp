@@ -120,7 +120,7 @@ void whatOneWayDataSupport(const Side& side, const EstimatorRequest& request, st
                       : !(request.kT > 0)     ? OneWayPulls::Estimates::needTemperature
                                               : OneWayPulls::Estimates::inFile;
     pulls.firstEdge = firstEdge;
-    pulls.summaryFile = ResultPath{inWorkDirectory("workPeaksAndAverages.txt")};
+    pulls.summaryFile = ResultPath{inWorkDirectory(pmfSummaryFileName)};
     pulls.oneWayFile = oneWayFile;
     // Where the estimates are in their file, the line that ends the run says
     // so with the free energy over the range; the rest needs a word here.
