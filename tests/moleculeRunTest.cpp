@@ -113,7 +113,7 @@ TEST(MoleculeRun, OneDirectionAloneAndWhatTheOptionNeeds) {
 }
 
 // One-way pulls on a flat landscape: D from their dissipation, the kind of
-// run said in the profile, the line on the friction over the range; and the
+// run said in the profile and the friction over the range, its line; and the
 // plan for a target error, on standard output and in the run record.
 TEST(MoleculeRun, DFromOneWayPullsAndAPlanForTheNextRun) {
     TemporaryFolder folder;
@@ -138,6 +138,9 @@ TEST(MoleculeRun, DFromOneWayPullsAndAPlanForTheNextRun) {
         }
     }
     EXPECT_GE(resolved, 5u);
+    const std::vector<TextRow> range = readTableText(folder / "work_distributions/frictionOverRange.txt");
+    ASSERT_EQ(range.size(), 1u);
+    EXPECT_EQ(range[0].at("kind"), "oneWayForward");
     EXPECT_NE(run.out.find("Friction over 2.5 to 4.5 Angstrom: "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("from one-way pulls (linear response"), std::string::npos) << run.out;
     const std::size_t plan = run.out.find("Plan for --target-error 0.02 kcal/mol: ");

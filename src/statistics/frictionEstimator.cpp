@@ -99,7 +99,7 @@ void FrictionEstimator::finish(const BinSet& forward, const BinSet& reverse, Est
     f.pulls = pulls;
     results.friction = f;
     range_ = f;
-    results.tables.push_back(rangeFrictionTable(range_));
+    results.tables.push_back(rangeFrictionTable(range_, source_));
 }
 
 std::vector<DiffusionRow> diffusionRowsOf(const std::vector<BinFriction>& quoted, double kT) {
@@ -147,7 +147,7 @@ ResultTable diffusionTable(const BinSet& forward, const RangeEdges& edges, const
     return t;
 }
 
-ResultTable rangeFrictionTable(const FrictionOverRange& range) {
+ResultTable rangeFrictionTable(const FrictionOverRange& range, FrictionSource source) {
     const Units u(range.energyUnit);
     ResultTable t;
     t.file = rangeFrictionFileName;
@@ -173,7 +173,8 @@ ResultTable rangeFrictionTable(const FrictionOverRange& range) {
                  {"clusters", u.count},
                  {"kind", "backAndForth, oneWayForward or oneWayReverse"}};
     t.rows = 1;
-    t.makeRow = [&range](std::size_t, TableRow& row) {
+    const char* kind = frictionSourceName(source);
+    t.makeRow = [&range, kind](std::size_t, TableRow& row) {
         const RangeFriction& f = range.friction;
         const DiffusionInterval d = diffusionInterval(range.kT, f.friction, f.seFriction);
         const auto count = [](std::size_t n) { return static_cast<std::int64_t>(n); };
@@ -197,7 +198,7 @@ ResultTable rangeFrictionTable(const FrictionOverRange& range) {
             .real(f.meanSpeed)
             .flag(range.errorsOverCycles)
             .count(count(range.clusters))
-            .word(range.oneWay ? (range.forwardPulls ? "oneWayForward" : "oneWayReverse") : "backAndForth");
+            .word(kind);
     };
     return t;
 }

@@ -66,6 +66,6 @@ ResultTable diffusionTable(const BinSet& forward, const RangeEdges& edges, const
 // interval, how many bins are resolved and why the others are not, the
 // factor of more data that would resolve them (statistics/frictionVerdict.h),
 // and which kind of run it came from.
-ResultTable rangeFrictionTable(const FrictionOverRange& range);
+ResultTable rangeFrictionTable(const FrictionOverRange& range, FrictionSource source);
 
 }  // namespace pulldist
