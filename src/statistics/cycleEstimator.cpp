@@ -1,6 +1,5 @@
 #include "statistics/cycleEstimator.h"
 
-#include <cmath>
 #include <limits>
 #include <memory>
 #include <string>

@@ -1,7 +1,6 @@
 #include "statistics/cycleStatistics.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "statistics/runningPmf.h"
 

@@ -1,7 +1,6 @@
 #include "statistics/distributionQuantiles.h"
 
 #include <cmath>
-#include <limits>
 
 namespace pulldist {
 

@@ -1,7 +1,7 @@
 #include "statistics/pullTable.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <limits>
 

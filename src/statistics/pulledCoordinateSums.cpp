@@ -1,7 +1,6 @@
 #include "statistics/pulledCoordinateSums.h"
 
 #include <cmath>
-#include <limits>
 
 #include "statistics/springOverlap.h"
 

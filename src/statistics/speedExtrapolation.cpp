@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "report/resultPaths.h"
 #include "report/tableUnits.h"
