@@ -42,6 +42,15 @@ double cumulant(double mean, double variance, double kT) {
     return mean - variance / (2 * kT);
 }
 
+// The variance (divisor m - 1) of a resample's m works from its sums of
+// W - first and of its square; 0 where rounding leaves the spread of nearly
+// equal works below 0. The cumulant estimate and the one-way friction take
+// the same.
+double resampleVariance(double m, double sum, double square) {
+    const double spread = square - sum * (sum / m);
+    return (spread > 0 ? spread : 0) / (m - 1);
+}
+
 // -kT ln(boltzmann / count) + shift: the exponential average of `count`
 // works whose Boltzmann factors about `shift` sum to `boltzmann`.
 double exponentialAverage(double shift, double boltzmann, double count, double kT) {
@@ -185,10 +194,7 @@ OneWayWorks::Estimates OneWayWorks::estimatesOfC(std::size_t edge) const {
     for (std::size_t r = 0; r < resamples_; ++r) {
         const double m = counts[r];
         double c = nan, x = nan;
-        if (m >= 2) {
-            const double spread = squares[r] - sums[r] * (sums[r] / m);
-            c = cumulant(resampleFirst_[edge] + sums[r] / m, (spread > 0 ? spread : 0) / (m - 1), kT_);
-        }
+        if (m >= 2) c = cumulant(resampleFirst_[edge] + sums[r] / m, resampleVariance(m, sums[r], squares[r]), kT_);
         if (m >= 1 && boltzmann[r] >= std::numeric_limits<double>::min()) {
             x = exponentialAverage(resampleShift_[edge], boltzmann[r], m, kT_);
         }
@@ -244,10 +250,7 @@ std::vector<double> OneWayWorks::resampledVariances() const {
         const double* const squares = sums + resamples_;
         for (std::size_t r = 0; r < resamples_; ++r) {
             const double m = counts[r];
-            if (!(m >= 2)) continue;
-            // As the resample's cumulant estimate forms its variance.
-            const double spread = squares[r] - sums[r] * (sums[r] / m);
-            out[i * resamples_ + r] = (spread > 0 ? spread : 0) / (m - 1);
+            if (m >= 2) out[i * resamples_ + r] = resampleVariance(m, sums[r], squares[r]);
         }
     }
     return out;
