@@ -26,7 +26,6 @@ namespace pulldist {
 
 struct CycleStatistics;
 struct OneWayResult;
-struct PulledCoordinateResult;
 class CycleSums;
 
 // What the estimators read of the run request.
@@ -121,7 +120,6 @@ struct EstimatorResults {
     std::uint64_t oneWaySeed = 0;
     const CycleStatistics* cycles = nullptr;
     const OneWayResult* oneWay = nullptr;
-    const PulledCoordinateResult* pulledCoordinate = nullptr;
     // With --target-error: the plan for the next run.
     std::optional<NextRun> nextRun;
     const CycleSums* cycleSums = nullptr;  // what the cycle statistics were made from

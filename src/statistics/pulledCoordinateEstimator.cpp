@@ -230,7 +230,6 @@ void PulledCoordinateEstimator::finish(const BinSet&, const BinSet&, EstimatorRe
     if (!on) return;
     sums_->finish();
     result_ = pulledCoordinateOf(grid_, weights_, *sums_);
-    results.pulledCoordinate = &result_;
     results.tables.push_back(pmfPulledCoordinateTable(result_, request_.energyUnit));
     for (const char* estimate : {"forward", "reverse", "bidirectional"}) {
         results.quotedErrors.push_back({pmfPulledCoordinateFileName, std::string("PMF_") + estimate,
