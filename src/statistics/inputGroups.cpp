@@ -25,12 +25,10 @@ GroupPmf pmfOfInputs(const CycleSums& sums, const InputGroup& group) {
         for (std::size_t f = span.first; f <= span.last && inside; ++f) inside = f < group.size() && group[f];
         if (inside) clusters.push_back(sums.cluster(c));
     }
+    const std::vector<PlaceMean> means = placeMeansOf(inputs, sums.bins());
     GroupPmf g;
-    g.means = placeMeansOf(inputs, sums.bins());
-    g.pmf = pmfAtEdges(g.means);
-    const ClusteredErrors e = clusteredErrors(clusters, g.means);
-    g.error = e.pmf;
-    g.clusters = e.clusters;
+    g.pmf = pmfAtEdges(means);
+    g.error = clusteredErrors(clusters, means).pmf;
     return g;
 }
 

@@ -21,11 +21,11 @@ using InputGroup = std::vector<bool>;
 InputGroup inputAlone(std::size_t inputs, std::size_t f);
 InputGroup allInputsBut(std::size_t inputs, std::size_t f);
 
+// PMF_wMean of the group's counted steps at the B + 1 edges, and its error
+// clustered on the group's cycles (NaN below two clusters with a counted step).
 struct GroupPmf {
-    std::vector<PlaceMean> means;  // of the group's counted steps, NaN where they hold none
-    std::vector<double> pmf;       // PMF_wMean at the B + 1 edges
-    std::vector<double> error;     // its error clustered on the group's cycles, NaN below two clusters
-    std::size_t clusters = 0;      // those with a counted step
+    std::vector<double> pmf;
+    std::vector<double> error;
 };
 GroupPmf pmfOfInputs(const CycleSums& sums, const InputGroup& group);
 
