@@ -82,7 +82,6 @@ struct FrictionOverRange {
     std::size_t clusters = 0;
     // From one-way pulls: the errors come from this many resamples of whole sweeps.
     bool oneWay = false;
-    bool forwardPulls = false;
     std::size_t sweepResamples = 0;
     std::int64_t pulls = 0;  // one way: the sweeps from the first edge
 };

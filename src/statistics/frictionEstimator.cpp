@@ -94,7 +94,6 @@ void FrictionEstimator::finish(const BinSet& forward, const BinSet& reverse, Est
     f.errorsOverCycles = overCycles_;
     f.clusters = results.cycles ? results.cycles->overCycles.clusters : 0;
     f.oneWay = source_ != FrictionSource::backAndForth;
-    f.forwardPulls = source_ == FrictionSource::oneWayForward;
     f.sweepResamples = sweepResamples;
     f.pulls = pulls;
     results.friction = f;
