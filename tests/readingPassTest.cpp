@@ -24,9 +24,16 @@ using pulldist::BinSet;
 using testing_support::CapturedStream;
 using testing_support::layOutOver;
 using testing_support::makeSet;
-using testing_support::passOver;
 using testing_support::TemporaryFolder;
 using testing_support::writeFile;
+
+// A reading pass over `path` whose progress line goes to `progress`.
+pulldist::PassOptions passOver(const std::string& path, const CapturedStream& progress) {
+    pulldist::PassOptions options;
+    options.paths = {path};
+    options.progress = progress.get();
+    return options;
+}
 
 std::string progressOf(const std::string& content, std::int32_t stage) {
     TemporaryFolder folder;

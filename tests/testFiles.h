@@ -9,8 +9,6 @@
 #include <sstream>
 #include <string>
 
-#include "pass/readingPass.h"
-
 namespace testing_support {
 
 class TemporaryFolder {
@@ -70,13 +68,5 @@ public:
 private:
     std::FILE* file_;
 };
-
-// A reading pass over `path` whose progress line goes to `progress`.
-inline pulldist::PassOptions passOver(const std::string& path, const CapturedStream& progress) {
-    pulldist::PassOptions options;
-    options.paths = {path};
-    options.progress = progress.get();
-    return options;
-}
 
 }  // namespace testing_support
