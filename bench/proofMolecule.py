@@ -377,36 +377,44 @@ def plan_of(out):
     return int(words[0]), float(words[words.index("at") + 1])
 
 
-def planned_back_and_forth(programs, seed, target, speed=500.0):
-    base = {"from": 2.39, "to": 7.61, "speed": speed, "cycles": 20, "substeps": 10}
+def planned_run(programs, base, seed, target, largest_error):
+    """A run of `base` planned by --target-error, then the run it plans
+    simulated with a fresh seed: the planned cycles or pulls, the planned
+    speed, and the planned run's largest error over the target, as
+    `largest_error` reads it from the run's work_distributions folder."""
     with tempfile.TemporaryDirectory(prefix="pulldist-proof-") as folder:
         simulate_into(programs, folder, base, seed)
         out, _ = pulldist(programs, folder, analysis() + ["--target-error", repr(target)])
-        cycles, speed = plan_of(out)
-    planned = dict(base, cycles=cycles, speed=speed)
+        units, speed = plan_of(out)
+    planned = dict(base, cycles=units, speed=speed)
     with tempfile.TemporaryDirectory(prefix="pulldist-proof-") as folder:
         simulate_into(programs, folder, planned, seed + 100000)
         pulldist(programs, folder, analysis())
-        rows = read_table(os.path.join(folder, "work_distributions", "pmfErrorsAndFriction.txt"))
-        quoted = "SE_PMF_cycles" if rows[0]["clusters"] >= 20 else "SE_PMF_traversals"
-        largest = max(max(r[quoted] for r in rows), rows[-1][quoted + "_end"])
-    return cycles, speed, largest / target
+        largest = largest_error(os.path.join(folder, "work_distributions"))
+    return units, speed, largest / target
+
+
+def largest_back_and_forth_error(results):
+    """The largest SE of PMF_wMean that the run quotes, over the bins and the range's end."""
+    rows = read_table(os.path.join(results, "pmfErrorsAndFriction.txt"))
+    quoted = "SE_PMF_cycles" if rows[0]["clusters"] >= 20 else "SE_PMF_traversals"
+    return max(max(r[quoted] for r in rows), rows[-1][quoted + "_end"])
+
+
+def largest_one_way_error(results):
+    """The largest SE of the forward pulls' cumulant estimate, NaN left out."""
+    rows = [r for r in read_table(os.path.join(results, "pmfOneWay.txt")) if r["direction"] == "forward"]
+    return max(r["SE_PMF_cumulant"] for r in rows if r["SE_PMF_cumulant"] == r["SE_PMF_cumulant"])
+
+
+def planned_back_and_forth(programs, seed, target, speed=500.0):
+    base = {"from": 2.39, "to": 7.61, "speed": speed, "cycles": 20, "substeps": 10}
+    return planned_run(programs, base, seed, target, largest_back_and_forth_error)
 
 
 def planned_one_way(programs, seed, target):
     base = {"one-way": True, "from": START, "to": END, "speed": 200.0, "cycles": 60, "substeps": 10}
-    with tempfile.TemporaryDirectory(prefix="pulldist-proof-") as folder:
-        simulate_into(programs, folder, base, seed)
-        out, _ = pulldist(programs, folder, analysis() + ["--target-error", repr(target)])
-        pulls, speed = plan_of(out)
-    planned = dict(base, cycles=pulls, speed=speed)
-    with tempfile.TemporaryDirectory(prefix="pulldist-proof-") as folder:
-        simulate_into(programs, folder, planned, seed + 100000)
-        pulldist(programs, folder, analysis())
-        rows = [r for r in read_table(os.path.join(folder, "work_distributions", "pmfOneWay.txt"))
-                if r["direction"] == "forward"]
-        largest = max(r["SE_PMF_cumulant"] for r in rows if r["SE_PMF_cumulant"] == r["SE_PMF_cumulant"])
-    return pulls, speed, largest / target
+    return planned_run(programs, base, seed, target, largest_one_way_error)
 
 
 def prove_plan(programs, args, report):
