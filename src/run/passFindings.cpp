@@ -38,11 +38,6 @@ void stepsOnEdges(const PassCounts& counts, const BinSet& forward, const InputsN
 
 }  // namespace
 
-std::string inputsNamed(const std::vector<std::string>& paths) {
-    if (paths.size() == 1) return paths.front();
-    return std::to_string(paths.size()) + " files (" + paths.front() + " ... " + paths.back() + ")";
-}
-
 std::vector<Finding> stageOneFindings(const PassCounts& counts, const BinSet& forward,
                                       const std::vector<std::string>& paths) {
     std::vector<Finding> findings;

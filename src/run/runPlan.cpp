@@ -13,6 +13,7 @@
 #include "results/resultFile.h"
 #include "results/resultFolders.h"
 #include "results/runResults.h"
+#include "run/findingText.h"
 #include "run/frictionReport.h"
 #include "run/oneWayReport.h"
 #include "run/memoryBudget.h"
