@@ -7,6 +7,7 @@
 #include "common/messageText.h"
 #include "report/resultPaths.h"
 #include "results/numberText.h"
+#include "statistics/oneWayEstimator.h"
 #include "statistics/pmfErrors.h"
 
 namespace pulldist {
@@ -79,7 +80,7 @@ std::optional<LinesLongerThanBins> linesLongerThanBins(const PassCounts& counts,
                                static_cast<std::int32_t>(forward.bins.size()),
                                forward.bins.front().start,
                                forward.bins.back().end,
-                               ResultPath{inWorkDirectory("pmfOneWay.txt")}};
+                               ResultPath{inWorkDirectory(pmfOneWayFileName)}};
 }
 
 bool oneWayInRange(const PassCounts& counts) {
