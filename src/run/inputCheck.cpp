@@ -57,7 +57,7 @@ bool parentOf(const std::string& path, struct stat& parent) {
 
 void refuseInputThatTheRunWrites(const std::string& input, const std::string& resultRoot) {
     struct stat in;
-    if (::stat(input.c_str(), &in) != 0) return;  // checkTrajectoryFile says why
+    if (::stat(input.c_str(), &in) != 0) return;  // opening it says why
     const std::string lock = lockFilePath(resultRoot);
     struct stat st;
     if (::lstat(lock.c_str(), &st) == 0 && sameFile(st, in)) refuse(input, "the lock file " + lock);
@@ -76,18 +76,17 @@ void refuseInputThatTheRunWrites(const std::string& input, const std::string& re
 }
 
 void checkInputs(const std::vector<std::string>& inputs, const std::string& resultRoot) {
+    std::vector<FileIdentity> found;
+    found.reserve(inputs.size());
     for (const std::string& input : inputs) {
-        checkTrajectoryFile(input);
+        found.push_back(TrajectoryFile(input).identity());
         refuseInputThatTheRunWrites(input, resultRoot);
     }
     // One file given twice, under whatever name (./name, a symbolic or a
     // hard link), would count every step twice and make its "replicas" agree.
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        struct stat a;
-        if (::stat(inputs[i].c_str(), &a) != 0) continue;
         for (std::size_t j = i + 1; j < inputs.size(); ++j) {
-            struct stat b;
-            if (::stat(inputs[j].c_str(), &b) == 0 && sameFile(a, b)) {
+            if (found[i].device == found[j].device && found[i].inode == found[j].inode) {
                 throw UserError("the inputs " + inputs[i] + " and " + inputs[j] +
                                 " are the same file: its steps would count twice, and as replicas they would "
                                 "agree by themselves; give each input once");
