@@ -53,8 +53,11 @@ bool parentOf(const std::string& path, struct stat& parent) {
     return ::stat(slash == 0 ? "/" : name.substr(0, slash).c_str(), &parent) == 0;
 }
 
-}  // namespace
-
+// Fails with a UserError naming `input` and the file it is when it is the
+// lock file below `resultRoot`, or any file of the result directories there
+// (compared by device and inode, so also through a symbolic or hard link):
+// the run replaces the files of those directories, and the names of its
+// distribution files are known only once the questions are answered.
 void refuseInputThatTheRunWrites(const std::string& input, const std::string& resultRoot) {
     struct stat in;
     if (::stat(input.c_str(), &in) != 0) return;  // opening it says why
@@ -74,6 +77,8 @@ void refuseInputThatTheRunWrites(const std::string& input, const std::string& re
         }
     }
 }
+
+}  // namespace
 
 void checkInputs(const std::vector<std::string>& inputs, const std::string& resultRoot) {
     std::vector<FileIdentity> found;
