@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "common/outputFolder.h"
 #include "common/userError.h"
 #include "reading/trajectoryFile.h"
 #include "results/resultFolders.h"
@@ -47,10 +48,9 @@ std::string nameIn(const std::string& directory, const struct stat& file) {
 bool parentOf(const std::string& path, struct stat& parent) {
     char* real = ::realpath(path.c_str(), nullptr);
     if (!real) return false;
-    std::string name(real);
+    const std::string folder = folderOf(real);
     std::free(real);
-    const std::size_t slash = name.rfind('/');
-    return ::stat(slash == 0 ? "/" : name.substr(0, slash).c_str(), &parent) == 0;
+    return ::stat(folder.c_str(), &parent) == 0;
 }
 
 // Fails with a UserError naming `input` and the file it is when it is the
