@@ -385,9 +385,7 @@ def main(script=None):
         # A folder in the way is found before anything is drawn (the commit
         # checks again).
         for path in planned:
-            if os.path.isdir(path) and not os.path.islink(path):
-                raise GuardError("cannot put %s in place: a folder of that name is in the way; %s"
-                                 % (path, staged.nothing_changed))
+            staged.refuse_folder_at(path)
         clash = output_among_inputs(planned + removed, read_files)
         if clash is not None:
             output, read_file = clash
