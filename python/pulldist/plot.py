@@ -417,6 +417,14 @@ def _interval_bars(ax, xs, centre, low, high, color):
         ax.errorbar(xs, centre, yerr=bars, fmt="none", capsize=3, color=color)
 
 
+def _points_with_intervals(ax, xs, chosen, values, low, high, few, color, label, label_few):
+    """The bins of `chosen` as points with their intervals, hollow where the
+    error rests on fewer than 10 traversals."""
+    centre = _where(chosen, values)
+    _interval_bars(ax, xs, centre, _where(chosen, low), _where(chosen, high), color)
+    mark_points(ax, xs, centre, few, color, label, label_few, marker="o", ms=5)
+
+
 def _profile(ax, results, table, value, log, labels, unresolved_as_bound):
     xs = table["x_middle"].to_numpy()
     values = table[value].to_numpy()
@@ -428,18 +436,15 @@ def _profile(ax, results, table, value, log, labels, unresolved_as_bound):
     shown = np.where(resolved, values, low) if unresolved_as_bound else values
     unsure = ~resolved & np.isfinite(shown)
     if resolved.any():
-        centre = _where(resolved, values)
-        _interval_bars(ax, xs, centre, _where(resolved, low), _where(resolved, high), "C0")
-        mark_points(ax, xs, centre, few, "C0", labels["resolved"], labels["resolved few"], marker="o", ms=5)
+        _points_with_intervals(ax, xs, resolved, values, low, high, few, "C0", labels["resolved"],
+                               labels["resolved few"])
     if unsure.any():
         if unresolved_as_bound:
             mark_points(ax, xs, _where(unsure, shown), few, "grey", labels["bound"], labels["unresolved few"],
                         marker="^", ms=7)
         else:
-            centre = _where(unsure, values)
-            _interval_bars(ax, xs, centre, _where(unsure, low), _where(unsure, high), "grey")
-            mark_points(ax, xs, centre, few, "grey", labels["unresolved"], labels["unresolved few"], marker="o",
-                        ms=5)
+            _points_with_intervals(ax, xs, unsure, values, low, high, few, "grey", labels["unresolved"],
+                                   labels["unresolved few"])
     if not known and np.isfinite(values).any():
         _corner(ax, "these files hold no verdict (frictionResolved): every bin is drawn as if resolved")
     limits = robust_limits(shown, _where(resolved, low), _where(resolved, high), log=log)
