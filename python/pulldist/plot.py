@@ -661,19 +661,27 @@ def one_way_directions(results):
     return shown
 
 
+def _quoted_pmf_error(results):
+    """The statistics file's column of the PMF error pulldist quotes, and how
+    a label names that error."""
+    if results.error_quoted == "cycles":
+        return "SE_PMF_cycles", "over whole cycles"
+    return "SE_PMF_traversals", "over traversals"
+
+
 def _back_and_forth(results):
     """PMF_wMean at every edge with the error pulldist quotes, from the
-    statistics file, and the name of that error; None where the run has no
-    forward-and-back PMF past the first edge."""
+    statistics file; None where the run has no forward-and-back PMF past the
+    first edge."""
     e = results.errors
     if e is None or "PMF_wMean_end" not in e.columns:
         return None
-    column = "SE_PMF_cycles" if results.error_quoted == "cycles" else "SE_PMF_traversals"
+    column, _ = _quoted_pmf_error(results)
     values = np.append(e["PMF_wMean"].to_numpy(dtype=float), e["PMF_wMean_end"].iloc[-1])
     errors = np.append(_column(e, column), e[column + "_end"].iloc[-1] if column + "_end" in e.columns else math.nan)
     if not _finite(values[1:]).any():
         return None
-    return values, errors, "over whole cycles" if column == "SE_PMF_cycles" else "over traversals"
+    return values, errors
 
 
 def one_way_table(results):
@@ -694,10 +702,11 @@ def one_way_table(results):
         reference = np.full(n, math.nan)
         spread = np.full(n, math.nan)
         if both is not None and len(both[0]) == n and math.isfinite(both[0][origin]):
-            reference = both[0] - both[0][origin]
+            values, errors = both
+            reference = values - values[origin]
             # The error between x and the entry edge, as if the bins were
             # independent: the variances from the first edge subtract.
-            spread = np.sqrt(np.abs(both[1] ** 2 - both[1][origin] ** 2))
+            spread = np.sqrt(np.abs(errors ** 2 - errors[origin] ** 2))
         rows.append(pd.DataFrame({
             "x_i": w["x_i"].to_numpy(), "reverse": np.full(n, 0.0 if direction == "forward" else 1.0),
             "PMF_cumulant": w["PMF_cumulant"].to_numpy(), "SE_PMF_cumulant": w["SE_PMF_cumulant"].to_numpy(),
@@ -726,12 +735,12 @@ def one_way(results, direction="forward", exact=None, ax=None, energy=None, coor
     if exact is not None:
         values = _exact_at(exact, "pmf", xs)
         ax.plot(xs, values - values[origin], color="black", lw=1.5, label="exact PMF")
-    both = _back_and_forth(results)
     reference = t["PMF_wMean_relative"].to_numpy()
     if _finite(reference).any():
         spread = t["SE_PMF_wMean_relative"].to_numpy()
         ax.fill_between(xs, reference - spread, reference + spread, color="C0", alpha=0.2, lw=0)
-        ax.plot(xs, reference, "-", color="C0", lw=1, label="forward-and-back PMF_wMean ± SE " + both[2])
+        ax.plot(xs, reference, "-", color="C0", lw=1,
+                label="forward-and-back PMF_wMean ± SE " + _quoted_pmf_error(results)[1])
     no_spread = "no error bar (one sweep gives no spread)"
     errorbar(ax, xs, t["PMF_cumulant"], t["SE_PMF_cumulant"], "cumulant ⟨W⟩ − σ²/2kT ± bootstrap SE", no_spread,
              fmt="s--", ms=4, capsize=3, color="C2")
