@@ -314,15 +314,13 @@ def _middles(frame, results):
 
 
 def _range_value(results, key):
-    """The friction or D over the range, as pulldist gives it (the friction
-    table or the run record's rangeFriction), or None where the files do not
-    hold it."""
+    """The friction or D over the range, as pulldist's friction table gives
+    it, or None where the files do not hold it."""
     t = results.range_friction
     if t is not None and key in t.columns and len(t) == 1:
         value = float(t[key].iloc[0])
         return value if math.isfinite(value) else None
-    found = ((results.record or {}).get("rangeFriction") or {}).get(key)
-    return float(found) if isinstance(found, (int, float)) and math.isfinite(found) else None
+    return None
 
 
 def _quoted_friction_error(results):
