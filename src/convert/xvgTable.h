@@ -31,7 +31,7 @@ public:
     bool next(double& time, double* values, long long& line, bool& afterHeader);
 
     const std::string& path() const { return lines_.path(); }
-    // Whether the file is a regular one, and the warning when its last line
+    // Whether the file is a regular one, and the finding when its last line
     // has no line end, as every reader's LineReader gives them.
     bool regularFile() const { return lines_.regularFile(); }
     Findings findings() const { return lines_.findings(); }
