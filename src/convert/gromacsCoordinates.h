@@ -28,6 +28,10 @@ int chooseCoordinate(const XvgTable& pullf, int requested, const std::string& md
 // t.legends().size() where none has it.
 std::size_t legendColumn(const XvgTable& t, const std::string& legend);
 
+// The column with this legend in a file that has legends; an InputError
+// naming the file and its legends where none has it.
+std::size_t namedColumn(const XvgTable& t, const std::string& legend);
+
 // The force column of coordinate k; an InputError where the file has none.
 std::size_t forceColumn(const XvgTable& pullf, int k);
 

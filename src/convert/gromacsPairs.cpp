@@ -81,11 +81,7 @@ void GromacsPairs::chooseColumns(const GromacsChoice& choice) {
     std::size_t value = 0, reference = 0;
     bool haveReference = false;
     if (!x_.legends().empty()) {
-        value = legendColumn(x_, name);
-        if (value == x_.legends().size()) {
-            throw InputError(x_.path() + ": no column has the legend \"" + name + "\" (its legends: " +
-                             listedLegends(x_.legends()) + "); --coord chooses the coordinate");
-        }
+        value = namedColumn(x_, name);
         reference = legendColumn(x_, name + " ref");
         haveReference = reference < x_.legends().size();
     } else if (x_.columns() == f_.columns() && static_cast<std::size_t>(k) <= x_.columns()) {
