@@ -107,7 +107,7 @@ void GromacsPairs::chooseColumns(const GromacsChoice& choice) {
         if (choice.spring > 0) {
             k_ = choice.spring;
             springFrom = "--spring";
-        } else if (haveMdp_ && mdp_.haveK && mdp_.k > 0) {
+        } else if (haveMdp_ && mdp_.onSpring()) {
             k_ = mdp_.k;
             springFrom = mdp_.file;
         } else {
@@ -158,7 +158,7 @@ void GromacsPairs::chooseOthers(const GromacsChoice& choice) {
             o.rateKnown = true;
             o.rate = p.rate;
             o.angle = p.angle();
-            const bool spring = p.type == "umbrella" && p.haveK && p.k > 0;
+            const bool spring = p.onSpring();
             if (totalWork_ && !o.reference && value < x_.columns() && (spring || p.type == "constraint")) {
                 o.haveX = true;
                 o.k = spring ? p.k : 0;

@@ -37,7 +37,7 @@ bool GromacsSchedule::readNext(Record& r) {
     // Formed as GROMACS forms the reference: init + rate t.
     r.position = mdp_.init + mdp_.rate * time;
     r.force = force;
-    if (mdp_.type == "umbrella" && mdp_.haveK && mdp_.k > 0) {
+    if (mdp_.onSpring()) {
         r.spring = mdp_.k;
         r.value = r.position - force / mdp_.k * (mdp_.angle() ? degreesPerRadian : 1);
     }
