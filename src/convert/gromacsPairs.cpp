@@ -381,13 +381,7 @@ Findings GromacsPairs::findings() const {
     Findings found{source_};
     if (pullfByName_) found.push_back({FindingKind::pullfByName, x_.path(), {}, {{"pullf", f_.path()}}, {}});
     for (const XvgTable* t : {&x_, &f_}) {
-        if (t->separators() > 0) {
-            found.push_back({FindingKind::tableSeparators,
-                             t->path(),
-                             {{"count", static_cast<double>(t->separators())}},
-                             {},
-                             {}});
-        }
+        for (const Finding& f : t->separatorFindings()) found.push_back(f);
     }
     std::vector<double> moving;
     for (const Other& o : others_) {

@@ -52,9 +52,7 @@ Findings GromacsSchedule::findings() const {
                     {{"init", mdp_.init}, {"rate", mdp_.rate}, {"angle", mdp_.angle() ? 1.0 : 0.0}},
                     {{"mdp", mdp_.file}, {"prefix", mdp_.prefix}},
                     {}}};
-    if (f_.separators() > 0) {
-        found.push_back({FindingKind::tableSeparators, f_.path(), {{"count", static_cast<double>(f_.separators())}}, {}, {}});
-    }
+    for (const Finding& f : f_.separatorFindings()) found.push_back(f);
     for (const Finding& f : f_.findings()) found.push_back(f);
     if (!othersMoving_.empty()) {
         found.push_back({FindingKind::otherCoordinatesMove,

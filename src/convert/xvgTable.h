@@ -37,8 +37,9 @@ public:
     Findings findings() const { return lines_.findings(); }
     // Whether the y axis label says some coordinate is an angle, in degrees.
     bool holdsAngles() const { return angles_; }
-    // The data-set separators that were taken as part of the table.
-    long long separators() const { return separators_; }
+    // The note on the data-set separators that were taken as part of the
+    // table, with their count; none where there were none.
+    Findings separatorFindings() const;
 
 private:
     void readHeaderLine(std::string_view text);
