@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/messageText.h"
 #include "common/usageError.h"
 #include "pulledDynamics.h"
 #include "pullingRun.h"
@@ -128,9 +129,7 @@ void checkDynamics(const Settings& s, const std::set<std::string>& given) {
         if (given.count(option)) tie.push_back(option);
     }
     if (!tie.empty() && !(y.relaxationPs > 0)) {
-        std::string options = tie[0];
-        for (std::size_t i = 1; i < tie.size(); ++i) options += (i + 1 == tie.size() ? " and " : ", ") + tie[i];
-        throw pulldist::UsageError(options + (tie.size() == 1 ? " describes" : " describe") +
+        throw pulldist::UsageError(pulldist::listOf(tie) + (tie.size() == 1 ? " describes" : " describe") +
                                    " a hidden coordinate: give --hidden-coordinate TAU too");
     }
     if (given.count("--hidden-from")) requireWithinReach("--hidden-from", y.from);
