@@ -82,6 +82,15 @@ std::size_t forceColumn(const XvgTable& pullf, int k) {
                      " force column(s) and no legends");
 }
 
+Finding coordinatesFinding(FindingKind kind, const std::string& subject, int coordinate,
+                           const std::vector<double>& others) {
+    return {kind,
+            subject,
+            {{"coordinate", static_cast<double>(coordinate)}},
+            {{"name", "coordinate"}, {"option", "--coord"}},
+            others};
+}
+
 Units gromacsUnits(bool angle, bool native) {
     Units u;
     u.energyDivisor = native ? 1 : kJPerKcal;

@@ -35,6 +35,12 @@ std::size_t namedColumn(const XvgTable& t, const std::string& legend);
 // The force column of coordinate k; an InputError where the file has none.
 std::size_t forceColumn(const XvgTable& pullf, int k);
 
+// A finding of `kind` (totalWork, otherCoordinatesMove) on the pull
+// coordinate converted and the `others` that move, as the report names
+// GROMACS's coordinates and the option that chooses one.
+Finding coordinatesFinding(FindingKind kind, const std::string& subject, int coordinate,
+                           const std::vector<double>& others);
+
 // nm and kJ/mol into Angstrom and kcal/mol, unless `native`; an angle stays in
 // degrees, its force per radian turned into one per degree.
 Units gromacsUnits(bool angle, bool native);

@@ -387,16 +387,12 @@ Findings GromacsPairs::findings() const {
     for (const Other& o : others_) {
         if (o.moves()) moving.push_back(o.number);
     }
-    const std::map<std::string, std::string> words{{"name", "coordinate"}, {"option", "--coord"}};
-    if (totalWork_) {
-        found.push_back({FindingKind::totalWork, name(), {{"coordinate", static_cast<double>(coordinate_)}}, words, moving});
-    }
+    if (totalWork_) found.push_back(coordinatesFinding(FindingKind::totalWork, name(), coordinate_, moving));
     for (const XvgTable* t : {&x_, &f_}) {
         for (const Finding& f : t->findings()) found.push_back(f);
     }
     if (!totalWork_ && !moving.empty()) {
-        found.push_back(
-            {FindingKind::otherCoordinatesMove, name(), {{"coordinate", static_cast<double>(coordinate_)}}, words, moving});
+        found.push_back(coordinatesFinding(FindingKind::otherCoordinatesMove, name(), coordinate_, moving));
     }
     for (const Finding& f : lineFindings_) found.push_back(f);
     return found;

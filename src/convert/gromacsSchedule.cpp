@@ -55,11 +55,7 @@ Findings GromacsSchedule::findings() const {
     for (const Finding& f : f_.separatorFindings()) found.push_back(f);
     for (const Finding& f : f_.findings()) found.push_back(f);
     if (!othersMoving_.empty()) {
-        found.push_back({FindingKind::otherCoordinatesMove,
-                         f_.path(),
-                         {{"coordinate", static_cast<double>(coordinate_)}},
-                         {{"name", "coordinate"}, {"option", "--coord"}},
-                         othersMoving_});
+        found.push_back(coordinatesFinding(FindingKind::otherCoordinatesMove, f_.path(), coordinate_, othersMoving_));
     }
     return found;
 }
