@@ -312,7 +312,7 @@ struct Words {
         return "warning: " + path(f.file) + " is not written: its " + std::to_string(f.pulls) + " pulls at " +
                std::to_string(f.edges) + " edges would hold " +
                formatBound(static_cast<double>(f.pulls) * static_cast<double>(f.edges), 3) + " works, more than the " +
-               formatBound(f.most, 3) + " it keeps; pmfOneWay.txt holds their averages, and fewer bins give the table";
+               formatBound(f.most, 3) + " it keeps; " + path(f.oneWayFile) + " holds their averages, and fewer bins give the table";
     }
     std::string operator()(const ZeroLengthLines& f) const {
         return "warning: " + inputsCounted(f.inputs.paths) + ": " + countOf(f.count, "line", "lines") +
