@@ -253,7 +253,7 @@ TEST(TrajectoryFile, AFifoIsRefusedWithoutWaitingForAWriter) {
     TemporaryFolder folder;
     ASSERT_EQ(::mkfifo((folder / "FR.txt").c_str(), 0600), 0);
     EXPECT_TRUE(testing_support::mentions(
-        testing_support::messageOf<pulldist::UserError>([&] { pulldist::checkTrajectoryFile(folder / "FR.txt"); }),
+        testing_support::messageOf<pulldist::UserError>([&] { const pulldist::TrajectoryFile file(folder / "FR.txt"); }),
         "it is a FIFO"));
 }
 

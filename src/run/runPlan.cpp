@@ -10,9 +10,11 @@
 #include "pass/readingPass.h"
 #include "results/binFileNames.h"
 #include "results/distributionFiles.h"
+#include "results/pmfSummary.h"
 #include "results/resultFile.h"
 #include "results/resultFolders.h"
 #include "results/runResults.h"
+#include "run/findingText.h"
 #include "run/frictionReport.h"
 #include "run/oneWayReport.h"
 #include "run/memoryBudget.h"
@@ -22,6 +24,7 @@
 #include "statistics/cycleSeries.h"
 #include "statistics/equilibration.h"
 #include "statistics/estimators.h"
+#include "statistics/oneWayEstimator.h"
 #include "statistics/oneWayFriction.h"
 #include "statistics/refinement.h"
 #include "statistics/skippedCycles.h"
@@ -204,8 +207,8 @@ RunOutcome runStages(const RunParameters& parameters, const RunSettings& setting
     if (finished.friction && !oneWayPulls) outcome.resultLines.push_back(frictionReport(*finished.friction));
     if (finished.oneWayOverRange) {
         outcome.resultLines.push_back(oneWayReport(*finished.oneWayOverRange,
-                                                   results.pathOf(inWorkDirectory("pmfOneWay.txt")),
-                                                   results.pathOf(inWorkDirectory("workPeaksAndAverages.txt"))));
+                                                   results.pathOf(inWorkDirectory(pmfOneWayFileName)),
+                                                   results.pathOf(inWorkDirectory(pmfSummaryFileName))));
     }
     if (oneWayPulls && oneWayFriction) outcome.resultLines.push_back(frictionReport(*finished.friction));
     if (finished.nextRun) {
