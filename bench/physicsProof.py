@@ -62,8 +62,6 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
-import proofMolecule
-
 BOLTZMANN = 0.0019872041  # kcal/mol/K, as pulldist-simulate uses it
 TEMPERATURE = 300.0
 KT = BOLTZMANN * TEMPERATURE
@@ -103,11 +101,19 @@ def sweep_ends(start, end, step, on_edges=False, margin=MARGIN):
 
 
 def read_table(path):
+    """A result table by column name: numbers as floats, a word such as a
+    direction as it is."""
     with open(path) as f:
         names = f.readline().split()
         rows = []
         for line in f:
-            rows.append(dict(zip(names, (float(v) for v in line.split()))))
+            row = {}
+            for n, v in zip(names, line.split()):
+                try:
+                    row[n] = float(v)
+                except ValueError:
+                    row[n] = v
+            rows.append(row)
     return rows
 
 
@@ -169,13 +175,22 @@ def answers_for(start, end, bins, timestep_fs, fraction=0.0):
     return "%r\n%r\n%d\n%r\n50\n20\n3\n%r\n" % (start, end, bins, timestep_fs, fraction)
 
 
-def ensemble(programs, jobs, options, answers, seeds):
+def in_parallel(jobs, work, items):
+    """work(item) for every item, `jobs` at a time, the results in order."""
     with ThreadPoolExecutor(max_workers=jobs) as pool:
-        return list(pool.map(lambda s: one_run(programs, options, answers, s), seeds))
+        return list(pool.map(work, items))
+
+
+def ensemble(programs, jobs, options, answers, seeds):
+    return in_parallel(jobs, lambda s: one_run(programs, options, answers, s), seeds)
 
 
 def mean(values):
-    return sum(values) / len(values)
+    return sum(values) / len(values) if values else float("nan")
+
+
+def share_within(z, bound=2.0):
+    return sum(abs(v) <= bound for v in z) / len(z) if z else float("nan")
 
 
 def rms(values):
@@ -683,8 +698,7 @@ def prove_memory(programs, args, report):
     for name, (options, answers), key in cases:
         seeds = list(range(7001 + 1000 * len(key), 7001 + 1000 * len(key) + runs_count))
         groups = [seeds[k:k + per_group] for k in range(0, runs_count, per_group)]
-        with ThreadPoolExecutor(max_workers=args.jobs) as pool:
-            done = list(pool.map(lambda g: replica_group(programs, options, answers, g, resamples), groups))
+        done = in_parallel(args.jobs, lambda g: replica_group(programs, options, answers, g, resamples), groups)
         runs = [run for group_runs, _ in done for run in group_runs]
         print("   -- %s" % name)
         print("      lambda from %.5g to %.5g Å at %g Å/ns, %d cycles" % (options["from"], options["to"],
@@ -746,11 +760,10 @@ def one_way_run(programs, options, arguments, seed):
 
 
 def one_way_ensemble(programs, jobs, options, arguments, seeds):
-    with ThreadPoolExecutor(max_workers=jobs) as pool:
-        return list(pool.map(lambda s: one_way_run(programs, options, arguments, s), seeds))
+    return in_parallel(jobs, lambda s: one_way_run(programs, options, arguments, s), seeds)
 
 
-def analysis(start, end, bins, timestep_fs=10.0):
+def analysis(start=START, end=END, bins=BINS, timestep_fs=10.0):
     """pulldist's options for a run over start..end in bins, at 300 K; the
     one-way estimates take their default 200 resamples."""
     return ["--range", repr(start), repr(end), "--bins", str(bins), "--time-step", repr(timestep_fs),
@@ -773,10 +786,6 @@ def one_way_deviations(runs, direction="forward", column="PMF_cumulant"):
             z.append((row[column] - truth) / row["SE_" + column])
             dissipation.append((row["meanWork"] - truth) / KT)
     return z, dissipation
-
-
-def share_within(z, bound=2.0):
-    return sum(abs(v) <= bound for v in z) / len(z)
 
 
 def gaussian_bias(pulls, spread_kT, trials, seed=12345):
@@ -1002,9 +1011,11 @@ def main():
     programs = Programs(args.build)
     parts = set(args.only.split(","))
     report = Report()
+    # The parts in proofMolecule.py and proofBiases.py take their helpers
+    # from this file, and so are imported once it is whole.
     proofs = [("coverage", prove_coverage), ("edges", prove_edges), ("diffusion", prove_diffusion),
               ("verdict", prove_verdict), ("memory", prove_memory), ("oneway", prove_one_way),
-              ("molecule", proofMolecule.prove),
+              ("molecule", lambda programs, args, report: __import__("proofMolecule").prove(programs, args, report)),
               ("biases", lambda programs, args, report: __import__("proofBiases").prove_biases(programs, args, report))]
     for name, prove in proofs:
         if name in parts:

@@ -35,29 +35,16 @@ import math
 import os
 import subprocess
 import tempfile
-from concurrent.futures import ThreadPoolExecutor
 
-from physicsProof import KT, TEMPERATURE, ExactPmf, read_one_way, read_table, simulate_into
+from physicsProof import (BINS, END, KT, START, TEMPERATURE, ExactPmf, in_parallel, mean, read_one_way, read_table,
+                          simulate_into)
+from physicsProof import share_within as share
 
-START, END, BINS = 2.5, 7.5, 25
 LINE_FS = 10.0
-
-
-def mean(values):
-    return sum(values) / len(values) if values else float("nan")
-
-
-def share(z, bound=2.0):
-    return sum(abs(v) <= bound for v in z) / len(z) if z else float("nan")
 
 
 def percent(x):
     return "%5.1f %%" % (100 * x) if x == x else "   -   "
-
-
-def pool(jobs, f, items):
-    with ThreadPoolExecutor(max_workers=jobs) as p:
-        return list(p.map(f, items))
 
 
 def options_of(start, end, bins, extra=()):
@@ -129,7 +116,7 @@ def prove_speeds(programs, args, report, runs_count):
                                            ["pmfErrorsAndFriction.txt"])
                 return result["pmfErrorsAndFriction.txt"], ExactPmf(os.path.join(folder, "exactPMF.txt")), err
 
-        runs = pool(args.jobs, one, seeds)
+        runs = in_parallel(args.jobs, one, seeds)
         z_mean, z_weighted, end_mean, end_weighted = [], [], [], []
         for rows, exact, _ in runs:
             z_mean += both_ends(rows, exact, "PMF_wMean", "SE_PMF_cycles")
@@ -201,7 +188,7 @@ def prove_zero_length(programs, args, report, runs_count):
                 before = old["pmfErrorsAndFriction.txt"]
             return rows, before, exact, same, 1 - len(kept) / len(lines)
 
-    runs = pool(args.jobs, one, range(21001, 21001 + runs_count))
+    runs = in_parallel(args.jobs, one, range(21001, 21001 + runs_count))
     identical = sum(r[3] for r in runs)
     print("   lines of zero length: %.0f %% of the log; the statistics files (%s) the same, byte for byte, with and "
           "without them, also with --skip-cycles 10: %d of %d runs"
@@ -242,7 +229,7 @@ def one_way_runs(programs, args, options, seeds, start=START):
             return {"new": new["pmfOneWay.txt"], "old": old and old["pmfOneWay.txt"], "err": err, "old_err": old_err,
                     "exact": ExactPmf(os.path.join(folder, "exactPMF.txt"))}
 
-    return pool(args.jobs, one, seeds)
+    return in_parallel(args.jobs, one, seeds)
 
 
 def forward_rows(table):
@@ -412,7 +399,7 @@ def prove_transient(programs, args, report, runs_count):
                                            ["pmfErrorsAndFriction.txt", "pmfConvergence.txt"])
                 return result, exact, err
 
-        runs = pool(args.jobs, one, seeds)
+        runs = in_parallel(args.jobs, one, seeds)
         worst, z = [], []
         for result, exact, _ in runs:
             e = both_ends(result["pmfErrorsAndFriction.txt"], exact, "PMF_wMean", "SE_PMF_cycles")
@@ -453,7 +440,7 @@ def prove_replicas(programs, args, report, runs_count):
                                            ["pmfErrorsAndFriction.txt"])
                 return result["pmfErrorsAndFriction.txt"], exact, err
 
-        runs = pool(args.jobs, one, seeds)
+        runs = in_parallel(args.jobs, one, seeds)
         warned = sum("scatter more than their errors allow" in err for _, _, err in runs)
         named = sum("replica0/FR.txt differs most" in err for _, _, err in runs)
         z, ratio = [], []
@@ -500,7 +487,7 @@ def prove_extrapolation(programs, args, report, runs_count):
             out["extrapolated"] = result["pmfSpeedExtrapolated.txt"]
             return out, ExactPmf(os.path.join(folder, "fast", "exactPMF.txt")), err
 
-    runs = pool(args.jobs, one, range(26001, 26001 + runs_count))
+    runs = in_parallel(args.jobs, one, range(26001, 26001 + runs_count))
     z = {"fast": [], "slow": [], "extrapolated": []}
     bias = {k: [0.0] * (BINS + 1) for k in z}
     for out, exact, _ in runs:

@@ -23,27 +23,23 @@ run for the next, checked on simulated runs whose answer is known.
   plan       --target-error: a run planned from a shorter one, simulated
              with the planned cycles or pulls and speed, against the target.
 
-Standard library only. bench/physicsProof.py runs it as its part "molecule";
-directly:
+Standard library only, with the helpers of bench/physicsProof.py, which runs
+it as its part "molecule"; directly:
   python3 bench/proofMolecule.py --build build [--jobs N] [--quick] [--only pulled,onewayd,autoskip,plan]
 """
 
 import argparse
-import bisect
 import functools
 import math
 import os
 import subprocess
 import sys
 import tempfile
-from concurrent.futures import ThreadPoolExecutor
 
-BOLTZMANN = 0.0019872041  # kcal/mol/K, as pulldist-simulate uses it
-TEMPERATURE = 300.0
-KT = BOLTZMANN * TEMPERATURE
+from physicsProof import (END, KT, START, ExactPmf, Programs, Report, analysis, in_parallel, mean, read_table,
+                          share_within, simulate_into)
+
 print = functools.partial(print, flush=True)
-
-START, END, BINS = 2.5, 7.5, 25
 
 
 class Landscape:
@@ -97,46 +93,6 @@ def binned_exact(u, spring, edges, per=16):
     return [v - out[0] for v in out]
 
 
-def read_table(path):
-    with open(path) as f:
-        names = f.readline().split()
-        rows = []
-        for line in f:
-            fields = line.split()
-            row = {}
-            for n, v in zip(names, fields):
-                try:
-                    row[n] = float(v)
-                except ValueError:
-                    row[n] = v
-            rows.append(row)
-    return rows
-
-
-def read_exact(path):
-    xs, gs = [], []
-    with open(path) as f:
-        for line in f:
-            if line.startswith("#") or not line.strip():
-                continue
-            a, b = line.split()[:2]
-            xs.append(float(a))
-            gs.append(float(b))
-
-    def at(x):
-        i = min(max(bisect.bisect_right(xs, x) - 1, 0), len(xs) - 2)
-        return gs[i] + (x - xs[i]) / (xs[i + 1] - xs[i]) * (gs[i + 1] - gs[i])
-    return at
-
-
-def simulate(programs, folder, options, seed):
-    command = [programs.simulate, "--dir", folder, "--seed", str(seed)]
-    for name, value in options.items():
-        command += ["--" + name] if value is True else ["--" + name, repr(value) if isinstance(value, float)
-                                                         else str(value)]
-    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
-
-
 def pulldist(programs, folder, arguments):
     run = subprocess.run([programs.pulldist] + arguments, cwd=folder, stdin=subprocess.DEVNULL,
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -155,24 +111,6 @@ def mirrored(source, target, about):
                % (about, about, -about, -about))
     with open(source) as f, open(target, "w") as out:
         subprocess.run(["awk", program], stdin=f, stdout=out, check=True)
-
-
-def analysis(start=START, end=END, bins=BINS, timestep_fs=10.0):
-    return ["--range", repr(start), repr(end), "--bins", str(bins), "--time-step", repr(timestep_fs), "--quiet",
-            "--temperature", repr(TEMPERATURE)]
-
-
-def ensemble(jobs, work, seeds):
-    with ThreadPoolExecutor(max_workers=jobs) as pool:
-        return list(pool.map(work, seeds))
-
-
-def mean(values):
-    return sum(values) / len(values)
-
-
-def share_within(z, bound=2.0):
-    return sum(abs(v) <= bound for v in z) / len(z) if z else float("nan")
 
 
 def spread_of_mean(values):
@@ -199,12 +137,12 @@ def pulled_run(programs, options, spring, seed, both=True):
     the one-way rows, and what pulldist said."""
     with tempfile.TemporaryDirectory(prefix="pulldist-proof-") as folder:
         forward, backward = os.path.join(folder, "forward"), os.path.join(folder, "backward")
-        simulate(programs, forward, dict(options, **{"one-way": True}), seed)
+        simulate_into(programs, forward, dict(options, **{"one-way": True}), seed)
         os.rename(os.path.join(forward, "FR.txt"), os.path.join(folder, "F.txt"))
         inputs = ["F.txt"]
         if both:
-            simulate(programs, backward, dict(options, **{"one-way": True, "tilt": -options.get("tilt", 0.3)}),
-                     seed + 500000)
+            simulate_into(programs, backward, dict(options, **{"one-way": True, "tilt": -options.get("tilt", 0.3)}),
+                          seed + 500000)
             mirrored(os.path.join(backward, "FR.txt"), os.path.join(folder, "R.txt"),
                      (PULLED_START + PULLED_END) / 2)
             inputs.append("R.txt")
@@ -261,7 +199,7 @@ def prove_pulled(programs, args, report):
     pulls = 100 if args.quick else 200
     slow = {"from": PULLED_START, "to": PULLED_END, "speed": 100.0, "cycles": pulls, "substeps": 4,
             "timestep": PULLED_STEP_FS, "spring": spring}
-    runs = ensemble(args.jobs, lambda s: pulled_run(programs, slow, spring, s), range(7001, 7001 + runs_count))
+    runs = in_parallel(args.jobs, lambda s: pulled_run(programs, slow, spring, s), range(7001, 7001 + runs_count))
     f = pulled_figures(runs, exact)
     print("   %d runs of %d pulls each way at 100 Å/ns; G(z) against the landscape's own PMF on the bins (first bin "
           "left out: 0 by definition)" % (runs_count, pulls))
@@ -299,8 +237,8 @@ def prove_pulled(programs, args, report):
     # High dissipation: forward pulls alone, 50 times as fast; the bins
     # past the barrier rest on a few pulls.
     fast = dict(slow, speed=5000.0, cycles=100)
-    fast_runs = ensemble(args.jobs, lambda s: pulled_run(programs, fast, spring, s, both=False),
-                         range(7101, 7101 + runs_count))
+    fast_runs = in_parallel(args.jobs, lambda s: pulled_run(programs, fast, spring, s, both=False),
+                            range(7101, 7101 + runs_count))
     flagged_z, clear_z, warned, dissipated = [], [], 0, []
     for rows, one_way, err in fast_runs:
         warned += "the forward estimate of the pulled coordinate's PMF rests on fewer than" in err
@@ -325,7 +263,7 @@ def prove_pulled(programs, args, report):
 
 def diffusion_run(programs, options, seed, start, end, bins, timestep_fs):
     with tempfile.TemporaryDirectory(prefix="pulldist-proof-") as folder:
-        simulate(programs, folder, dict(options, **{"one-way": True}), seed)
+        simulate_into(programs, folder, dict(options, **{"one-way": True}), seed)
         pulldist(programs, folder, analysis(start, end, bins, timestep_fs))
         return read_table(os.path.join(folder, "work_distributions", "diffusionProfile.txt"))
 
@@ -343,8 +281,8 @@ def prove_one_way_diffusion(programs, args, report):
     for speed in (1000.0, 3000.0, 10000.0):
         options = {"from": 2.5, "to": 4.5, "speed": speed, "cycles": 1000, "barrier": 0, "substeps": 2,
                    "timestep": 2.0}
-        runs = ensemble(args.jobs, lambda s: diffusion_run(programs, options, s, 2.5, 4.5, 10, 2.0),
-                        range(8001, 8001 + runs_count))
+        runs = in_parallel(args.jobs, lambda s: diffusion_run(programs, options, s, 2.5, 4.5, 10, 2.0),
+                           range(8001, 8001 + runs_count))
         resolved = [r for rows in runs for r in rows[1:] if r["resolved"] == 1]
         covered = sum(r["D_low"] <= 1000 <= r["D_high"] for r in resolved)
         ds = sorted(r["diffusion"] for r in resolved)
@@ -363,8 +301,8 @@ def prove_one_way_diffusion(programs, args, report):
 
 def back_and_forth_run(programs, options, seed, extra):
     with tempfile.TemporaryDirectory(prefix="pulldist-proof-") as folder:
-        simulate(programs, folder, options, seed)
-        exact = read_exact(os.path.join(folder, "exactPMF.txt"))
+        simulate_into(programs, folder, options, seed)
+        exact = ExactPmf(os.path.join(folder, "exactPMF.txt"))
         out = {}
         for name, arguments in extra.items():
             _, err = pulldist(programs, folder, analysis() + ["--output", name] + arguments)
@@ -408,8 +346,8 @@ def prove_auto_skip(programs, args, report):
     for start, label in ((options_start, "started %g Å off its equilibrium" % options_start),
                          (0.0, "started in equilibrium")):
         case = dict(options, **({"hidden-start": start} if start else {}))
-        runs = ensemble(args.jobs, lambda s: back_and_forth_run(programs, case, s, extra),
-                        range(9001, 9001 + runs_count))
+        runs = in_parallel(args.jobs, lambda s: back_and_forth_run(programs, case, s, extra),
+                           range(9001, 9001 + runs_count))
         skips = sorted(int(out["auto"][1]["autoSkipCycles"]) for out, _ in runs)
         print("   %s:" % label)
         for name in ("all", "auto"):
@@ -439,36 +377,44 @@ def plan_of(out):
     return int(words[0]), float(words[words.index("at") + 1])
 
 
+def planned_run(programs, base, seed, target, largest_error):
+    """A run of `base` planned by --target-error, then the run it plans
+    simulated with a fresh seed: the planned cycles or pulls, the planned
+    speed, and the planned run's largest error over the target, as
+    `largest_error` reads it from the run's work_distributions folder."""
+    with tempfile.TemporaryDirectory(prefix="pulldist-proof-") as folder:
+        simulate_into(programs, folder, base, seed)
+        out, _ = pulldist(programs, folder, analysis() + ["--target-error", repr(target)])
+        units, speed = plan_of(out)
+    planned = dict(base, cycles=units, speed=speed)
+    with tempfile.TemporaryDirectory(prefix="pulldist-proof-") as folder:
+        simulate_into(programs, folder, planned, seed + 100000)
+        pulldist(programs, folder, analysis())
+        largest = largest_error(os.path.join(folder, "work_distributions"))
+    return units, speed, largest / target
+
+
+def largest_back_and_forth_error(results):
+    """The largest SE of PMF_wMean that the run quotes, over the bins and the range's end."""
+    rows = read_table(os.path.join(results, "pmfErrorsAndFriction.txt"))
+    quoted = "SE_PMF_cycles" if rows[0]["clusters"] >= 20 else "SE_PMF_traversals"
+    return max(max(r[quoted] for r in rows), rows[-1][quoted + "_end"])
+
+
+def largest_one_way_error(results):
+    """The largest SE of the forward pulls' cumulant estimate, NaN left out."""
+    rows = [r for r in read_table(os.path.join(results, "pmfOneWay.txt")) if r["direction"] == "forward"]
+    return max(r["SE_PMF_cumulant"] for r in rows if r["SE_PMF_cumulant"] == r["SE_PMF_cumulant"])
+
+
 def planned_back_and_forth(programs, seed, target, speed=500.0):
     base = {"from": 2.39, "to": 7.61, "speed": speed, "cycles": 20, "substeps": 10}
-    with tempfile.TemporaryDirectory(prefix="pulldist-proof-") as folder:
-        simulate(programs, folder, base, seed)
-        out, _ = pulldist(programs, folder, analysis() + ["--target-error", repr(target)])
-        cycles, speed = plan_of(out)
-    planned = dict(base, cycles=cycles, speed=speed)
-    with tempfile.TemporaryDirectory(prefix="pulldist-proof-") as folder:
-        simulate(programs, folder, planned, seed + 100000)
-        pulldist(programs, folder, analysis())
-        rows = read_table(os.path.join(folder, "work_distributions", "pmfErrorsAndFriction.txt"))
-        quoted = "SE_PMF_cycles" if rows[0]["clusters"] >= 20 else "SE_PMF_traversals"
-        largest = max(max(r[quoted] for r in rows), rows[-1][quoted + "_end"])
-    return cycles, speed, largest / target
+    return planned_run(programs, base, seed, target, largest_back_and_forth_error)
 
 
 def planned_one_way(programs, seed, target):
     base = {"one-way": True, "from": START, "to": END, "speed": 200.0, "cycles": 60, "substeps": 10}
-    with tempfile.TemporaryDirectory(prefix="pulldist-proof-") as folder:
-        simulate(programs, folder, base, seed)
-        out, _ = pulldist(programs, folder, analysis() + ["--target-error", repr(target)])
-        pulls, speed = plan_of(out)
-    planned = dict(base, cycles=pulls, speed=speed)
-    with tempfile.TemporaryDirectory(prefix="pulldist-proof-") as folder:
-        simulate(programs, folder, planned, seed + 100000)
-        pulldist(programs, folder, analysis())
-        rows = [r for r in read_table(os.path.join(folder, "work_distributions", "pmfOneWay.txt"))
-                if r["direction"] == "forward"]
-        largest = max(r["SE_PMF_cumulant"] for r in rows if r["SE_PMF_cumulant"] == r["SE_PMF_cumulant"])
-    return pulls, speed, largest / target
+    return planned_run(programs, base, seed, target, largest_one_way_error)
 
 
 def prove_plan(programs, args, report):
@@ -482,7 +428,7 @@ def prove_plan(programs, args, report):
                                 ("back and forth, 20 cycles at 4000 Å/ns (too fast: the plan slows down), target "
                                  "0.05 kcal/mol", fast, 0.05),
                                 ("one way, 60 pulls at 200 Å/ns, target 0.05 kcal/mol", planned_one_way, 0.05)):
-        results = ensemble(args.jobs, lambda s: work(programs, s, target), range(9501, 9501 + runs_count))
+        results = in_parallel(args.jobs, lambda s: work(programs, s, target), range(9501, 9501 + runs_count))
         ratios = [r for _, _, r in results]
         units = sorted(u for u, _, _ in results)
         speeds = sorted(v for _, v, _ in results)
@@ -513,22 +459,8 @@ def main():
     parser.add_argument("--quick", action="store_true")
     parser.add_argument("--only", default=",".join(name for name, _ in PARTS))
     args = parser.parse_args()
-    build = os.path.abspath(args.build)
-
-    class Programs:
-        simulate = os.path.join(build, "pulldist-simulate")
-        pulldist = os.path.join(build, "pulldist")
-
-    class Report:
-        failed = []
-
-        def check(self, what, ok):
-            print("   %s: %s" % ("PASS" if ok else "FAIL", what))
-            if not ok:
-                self.failed.append(what)
-
     report = Report()
-    prove(Programs, args, report, set(args.only.split(",")))
+    prove(Programs(args.build), args, report, set(args.only.split(",")))
     print()
     print("proofMolecule: " + ("%d target(s) missed" % len(report.failed) if report.failed else "every target met"))
     return 1 if report.failed else 0

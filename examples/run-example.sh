@@ -59,20 +59,27 @@ if written=$("$top/build/pulldist-plot" --exact exactPMF.txt --temperature 300 -
 else
   pictures="none (see the line above)"
 fi
+# Whether the python3 $1 imports numpy and pandas, which the package needs.
+has_numpy_pandas() { "$1" -c 'import numpy, pandas' >/dev/null 2>&1; }
+# The per-user site folder of the python3 $1, or nothing where it has none.
+user_site() {
+  "$1" -c 'import site; print(site.getusersitepackages() if site.ENABLE_USER_SITE else "")' 2>/dev/null || true
+}
+
 # A python3 on PATH without numpy and pandas but of the same ABI as a system
 # python3 that has them (a pyenv 3.11 beside Debian's 3.11): their modules
 # are made visible to it, after its own, by a .pth file in its per-user site
 # folder that names the system's module folder; remove the file to undo.
 bridged=""
 system=/usr/bin/python3
-if command -v python3 >/dev/null && ! python3 -c 'import numpy, pandas' >/dev/null 2>&1 &&
-   [ "$(command -v python3)" != "$system" ] && "$system" -c 'import numpy, pandas' >/dev/null 2>&1; then
+if command -v python3 >/dev/null && ! has_numpy_pandas python3 && [ "$(command -v python3)" != "$system" ] &&
+   has_numpy_pandas "$system"; then
   abi='import sysconfig; print(sysconfig.get_config_var("SOABI"))'
   if [ "$(python3 -c "$abi" 2>/dev/null)" = "$("$system" -c "$abi" 2>/dev/null)" ]; then
     modules=$("$system" -c 'import os, numpy; print(os.path.dirname(os.path.dirname(numpy.__file__)))')
-    site=$(python3 -c 'import site; print(site.getusersitepackages() if site.ENABLE_USER_SITE else "")' 2>/dev/null || true)
+    site=$(user_site python3)
     if [ -n "$site" ] && mkdir -p "$site" && printf '%s\n' "$modules" > "$site/pulldist-system-modules.pth" &&
-       python3 -c 'import numpy, pandas' >/dev/null 2>&1; then
+       has_numpy_pandas python3; then
       bridged="; python3 on PATH ($(command -v python3)) lacked numpy and pandas: it sees those of $system, of the same ABI, after its own modules, through $site/pulldist-system-modules.pth (remove it to undo)"
     fi
   fi
@@ -81,11 +88,11 @@ fi
 # The package importable by the first python3 that has numpy and pandas.
 python=""
 for candidate in python3 /usr/bin/python3; do
-  if "$candidate" -c 'import numpy, pandas' >/dev/null 2>&1; then python=$candidate; break; fi
+  if has_numpy_pandas "$candidate"; then python=$candidate; break; fi
 done
 folder=""
 if [ -n "$python" ]; then
-  folder=$("$python" -c 'import site; print(site.getusersitepackages() if site.ENABLE_USER_SITE else "")' 2>/dev/null || true)
+  folder=$(user_site "$python")
 fi
 if [ -n "$folder" ] && mkdir -p "$folder" && printf '%s\n' "$top/python" > "$folder/pulldist-clone.pth"; then
   where=$(command -v "$python")

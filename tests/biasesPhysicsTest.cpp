@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,11 +23,6 @@ namespace {
 using namespace testing_support;
 
 constexpr double kT = 0.0019872041 * 300;
-
-std::uint64_t seedShift() {
-    const char* text = std::getenv("PULLDIST_PHYSICS_SEED");
-    return text ? std::strtoull(text, nullptr, 10) : 0;
-}
 
 struct Simulated {
     RunResult run;

@@ -93,7 +93,7 @@ std::string withStillLines(const std::string& log) {
 std::vector<std::string> filesOfWork(const std::string& folder) {
     std::vector<std::string> files;
     for (const std::string& f : filesBelow(folder)) {
-        if (f.rfind("work_distributions/", 0) == 0 && f != "work_distributions/run.json") files.push_back(f);
+        if (f.rfind("work_distributions/", 0) == 0 && !isRunRecord(f)) files.push_back(f);
     }
     return files;
 }

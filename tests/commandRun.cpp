@@ -6,19 +6,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "testFiles.h"
 
 namespace testing_support {
 
 namespace {
-
-std::string contentOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Runs the shell command from a child of its own, whose largest child is the
 // command's, whatever this process ran before: its status as std::system
@@ -59,15 +52,15 @@ CommandOutcome runInFolder(const std::string& folder, const std::string& command
     // The captured files go beside the folder, so that they are none of the
     // files the command reads or lists.
     const std::string in = folder + ".in", out = folder + ".out", err = folder + ".err";
-    std::ofstream(in, std::ios::binary) << input;
+    writeFile(in, input);
     const std::string line = "cd " + shellWord(folder) + " && " + environment + " timeout -s KILL " +
                              std::to_string(timeLimitSeconds) + " sh -c " + shellWord(command) + " < " +
                              shellWord(in) + " > " + shellWord(out) + " 2> " + shellWord(err);
     CommandOutcome o;
     const int raw = runMeasured(line, o.peakKiB);
     if (WIFEXITED(raw) && WEXITSTATUS(raw) != 137) o.status = WEXITSTATUS(raw);
-    o.out = contentOf(out);
-    o.err = contentOf(err);
+    o.out = readFile(out);
+    o.err = readFile(err);
     std::error_code ignored;
     for (const std::string& f : {in, out, err}) std::filesystem::remove(f, ignored);
     return o;

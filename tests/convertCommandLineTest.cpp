@@ -8,6 +8,7 @@
 
 #include "convert/convertCommandLine.h"
 #include "convert/convertError.h"
+#include "errorMessage.h"
 #include "manPages.h"
 
 namespace {
@@ -19,13 +20,8 @@ Request parsed(std::vector<const char*> words) {
     return parseCommandLine(static_cast<int>(words.size()), words.data());
 }
 
-std::string refusal(std::vector<const char*> words) {
-    try {
-        parsed(std::move(words));
-    } catch (const UsageError& e) {
-        return e.what();
-    }
-    return "";
+std::string refusal(const std::vector<const char*>& words) {
+    return testing_support::messageOf<UsageError>([&] { parsed(words); });
 }
 
 TEST(ConvertCommandLine, TheManPageSaysWhatTheTableSays) {

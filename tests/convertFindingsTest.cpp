@@ -2,9 +2,7 @@
 // numbers), on the engine samples of tests/md-samples and on small inputs
 // written here; the English of the report is the end-to-end tests' business.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -12,30 +10,14 @@
 #include "convert/convertCommandLine.h"
 #include "convert/convertError.h"
 #include "convert/findings.h"
+#include "testFiles.h"
 
 namespace {
 
 using namespace pullconvert;
 
-class Folder {
-public:
-    Folder() {
-        char pattern[] = "/tmp/pulldist-findings-XXXXXX";
-        path_ = ::mkdtemp(pattern) ? pattern : "";
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string write(const std::string& name, const std::string& text) const {
-        std::ofstream(*this / name, std::ios::binary) << text;
-        return *this / name;
-    }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using Folder = testing_support::TemporaryFolder;
+using testing_support::writeFile;
 
 std::string sample(const std::string& name) {
     return std::string(MD_SAMPLES_DIR) + "/" + name;
@@ -122,9 +104,9 @@ TEST(ConvertFindings, ArgumentsOfOneRestraintPulledTogether) {
 // rule: the line's force is the whole work over the chosen lambda's step.
 TEST(ConvertFindings, TotalWorkFromRecoveredReferences) {
     Folder folder;
-    folder.write("x.xvg", "@ s0 legend \"1\"\n@ s1 legend \"2\"\n0.0000\t2.5\t1.2\n0.1000\t2.6\t1.25\n");
-    folder.write("f.xvg", "@ s0 legend \"1\"\n@ s1 legend \"2\"\n0.0000\t10\t20\n0.1000\t30\t-40\n");
-    folder.write("run.mdp", "pull-coord1-k = 1000\npull-coord1-rate = 1\npull-coord2-k = 500\npull-coord2-rate = 0.5\n");
+    writeFile(folder / "x.xvg", "@ s0 legend \"1\"\n@ s1 legend \"2\"\n0.0000\t2.5\t1.2\n0.1000\t2.6\t1.25\n");
+    writeFile(folder / "f.xvg", "@ s0 legend \"1\"\n@ s1 legend \"2\"\n0.0000\t10\t20\n0.1000\t30\t-40\n");
+    writeFile(folder / "run.mdp", "pull-coord1-k = 1000\npull-coord1-rate = 1\npull-coord2-k = 500\npull-coord2-rate = 0.5\n");
     const Findings found = converted(folder, {"gromacs", "--pullx", folder / "x.xvg", "--pullf", folder / "f.xvg", "--mdp",
                                               folder / "run.mdp", "--coord", "1", "--work", "total"});
     EXPECT_EQ(only(found, FindingKind::totalWork).series, std::vector<double>{2});
@@ -168,8 +150,8 @@ TEST(ConvertFindings, CoordinateThatDidNotFollowTheSpring) {
         x += std::to_string(i) + "\t" + std::to_string(xi) + "\t" + std::to_string(ref) + "\n";
         f += std::to_string(i) + "\t" + std::to_string(1000 * (ref - xi)) + "\n";
     }
-    folder.write("x.xvg", x);
-    folder.write("f.xvg", f);
+    writeFile(folder / "x.xvg", x);
+    writeFile(folder / "f.xvg", f);
     const Findings found = converted(folder, {"gromacs", "--pullx", folder / "x.xvg", "--pullf", folder / "f.xvg"});
     const Finding stuck = only(found, FindingKind::xiDidNotFollow);
     EXPECT_NEAR(stuck.number("xiTravel"), 0.03, 1e-9);
@@ -200,7 +182,7 @@ TEST(ConvertFindings, StillCentreAgainstTooFewDigits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rows);
-        folder.write("t.dat", c.rows);
+        writeFile(folder / "t.dat", c.rows);
         found = converted(folder, {"columns", folder / "t.dat", "--time", "1", "--position", "2", "--force", "3"});
         if (c.count > 0) {
             const Finding still = only(found, FindingKind::stillLines);
@@ -232,8 +214,8 @@ TEST(ConvertFindings, TorsionJumpTakesTheForcesWork) {
     EXPECT_NEAR(jump.number("forceWork"), -0.30232, 1e-5);
     EXPECT_TRUE(none(found, FindingKind::forcesAgainstWorkColumn)) << "the corrected work agrees with the forces";
 
-    folder.write("COLVAR", "#! FIELDS time phi p.phi_cntr p.phi_work\n#! SET min_phi -pi\n#! SET max_phi pi\n"
-                           " 0 3.1 3.13 0\n 1 3.12 3.14 0.1\n 2 -3.1 -3.12 40\n");
+    writeFile(folder / "COLVAR", "#! FIELDS time phi p.phi_cntr p.phi_work\n#! SET min_phi -pi\n#! SET max_phi pi\n"
+                                 " 0 3.1 3.13 0\n 1 3.12 3.14 0.1\n 2 -3.1 -3.12 40\n");
     try {
         converted(folder, {"plumed", folder / "COLVAR", "--arg", "phi", "--bias", "p"});
         ADD_FAILURE() << "converted without the spring constant";

@@ -3,12 +3,9 @@
 // the force on lambda, the engine's work, xi), every number worked out by
 // hand from the rows.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -19,6 +16,7 @@
 #include "convert/namdSmdLog.h"
 #include "convert/restarts.h"
 #include "convert/textLines.h"
+#include "testFiles.h"
 
 namespace {
 
@@ -26,26 +24,8 @@ using namespace pullconvert;
 
 constexpr double no = notGiven;
 
-class Folder {
-public:
-    Folder() {
-        char pattern[] = "/tmp/pulldist-readers-XXXXXX";
-        path_ = ::mkdtemp(pattern) ? pattern : "";
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string write(const std::string& name, const std::string& text) const {
-        const std::string path = path_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using Folder = testing_support::TemporaryFolder;
+using testing_support::writeFile;
 
 struct Expected {
     double time, position, force, work, value;
@@ -154,7 +134,7 @@ TEST(ConvertReaders, GiveTheRecordsOfTheirRows) {
     for (const ReaderCase& c : readerCases) {
         SCOPED_TRACE(c.name);
         Folder folder;
-        for (const auto& [name, text] : c.files) folder.write(name, text);
+        for (const auto& [name, text] : c.files) writeFile(folder / name, text);
         const std::unique_ptr<RecordReader> reader = c.make(folder);
         std::vector<Record> got;
         Record r;

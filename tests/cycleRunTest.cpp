@@ -478,7 +478,7 @@ TEST(CycleRun, SkipCyclesAutoLeavesOutTheStartAsSkipCyclesNWould) {
     for (const std::string& file : files) {
         // The lock names the process that held it, and the run record the
         // arguments and the time of the run.
-        if (file == ".pulldist.lock" || file == "work_distributions/run.json") continue;
+        if (file == ".pulldist.lock" || isRunRecord(file)) continue;
         EXPECT_EQ(readFile(folder / ("auto/" + file)), readFile(folder / ("given/" + file))) << file;
     }
 

@@ -67,16 +67,22 @@ TEST(Equilibration, EachCycleGivesItsOwnPmfOverTheRange) {
     EXPECT_TRUE(s.isWhole(v[2]));
 }
 
+// The series of `cycles` cycles of one input over one bin, cycle c
+// contributing c, with room for 4 values: 4 a input at least.
+CycleSeries seriesOfCycles(int cycles) {
+    CycleContributions c(1, 1, 2);
+    c.startFile(0);
+    for (int cycle = 1; cycle <= cycles; ++cycle) show(c, {forwardStep(0, 2.0 * cycle), reverseStep(1, 0)});
+    return c.series();
+}
+
 // Beyond the values it may hold, neighbours merge in pairs into the mean of
 // their whole cycles, and every value from then on stands for twice as many.
 TEST(Equilibration, LongSeriesMergeNeighbours) {
-    CycleContributions c(1, 1, 2);  // room for 4 values: 4 a input at least
-    c.startFile(0);
-    for (int cycle = 1; cycle <= 6; ++cycle) show(c, {forwardStep(0, 2.0 * cycle), reverseStep(1, 0)});
-    const CycleSeries s = c.series();
+    const CycleSeries s = seriesOfCycles(6);
     EXPECT_EQ(s.cyclesPerValue, 2);
     ASSERT_EQ(s.inputs[0].size(), 3u);
-    // Cycle c contributes c: the pairs (1, 2), (3, 4), (5, 6).
+    // The pairs (1, 2), (3, 4), (5, 6).
     EXPECT_EQ(s.inputs[0][0].contribution, 1.5);
     EXPECT_EQ(s.inputs[0][1].contribution, 3.5);
     EXPECT_EQ(s.inputs[0][2].contribution, 5.5);
@@ -85,10 +91,7 @@ TEST(Equilibration, LongSeriesMergeNeighbours) {
     // Twenty cycles, room for four values: merged at the 5th, 9th and 17th
     // cycle, so that each value stands for eight cycles, the means of 1-8,
     // 9-16, and the last four, 17-20.
-    CycleContributions more(1, 1, 2);
-    more.startFile(0);
-    for (int cycle = 1; cycle <= 20; ++cycle) show(more, {forwardStep(0, 2.0 * cycle), reverseStep(1, 0)});
-    const CycleSeries m = more.series();
+    const CycleSeries m = seriesOfCycles(20);
     EXPECT_EQ(m.cyclesPerValue, 8);
     ASSERT_EQ(m.inputs[0].size(), 3u);
     EXPECT_EQ(m.inputs[0][0].contribution, 4.5);

@@ -131,6 +131,10 @@ TEST(FindingText, EachFindingIsOneLineWithItsPathsBelowTheResultRoot) {
          "pulldist: warning: --extrapolate-speed: the inputs do not run at two speeds (a.txt 500 and b.txt 480 "
          "Angstrom/ns): it needs two groups of inputs, each within a ratio of 1.2 of its own speed, the faster at "
          "least 1.5 times the slower; work_distributions/e.txt is not written"},
+        {PullTableTooLarge{300000, 191, 33554432, ResultPath{"work_distributions/pullWorks.txt"}, oneWay}, "out",
+         "pulldist: warning: out/work_distributions/pullWorks.txt is not written: its 300000 pulls at 191 edges "
+         "would hold 5.73e+07 works, more than the 3.36e+07 it keeps; out/work_distributions/pmfOneWay.txt holds "
+         "their averages, and fewer bins give the table"},
         {OtherBinFilesLeft{ResultPath{"velocity_distributions"}, 3}, "out",
          "pulldist: warning: out/velocity_distributions holds 3 Bin_ files that this run did not write (from a run "
          "with other bins?); they are left as they are, do not mix them with this run's"},

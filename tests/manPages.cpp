@@ -1,15 +1,16 @@
 #include "manPages.h"
 
-#include <fstream>
 #include <sstream>
+
+#include "testFiles.h"
 
 namespace testing_support {
 
+namespace {
+
+// The section of the man page at `path`; "" when it has none.
 std::string manOptionsSection(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string page = text.str();
+    const std::string page = readFile(path);
     const std::size_t section = page.find("\n.SH OPTIONS\n");
     if (section == std::string::npos) return "";
     const std::size_t first = page.find("\n.TP\n", section);
@@ -17,8 +18,6 @@ std::string manOptionsSection(const std::string& path) {
     if (first == std::string::npos || first > next) return "";
     return page.substr(first + 1, next == std::string::npos ? std::string::npos : next - first);
 }
-
-namespace {
 
 // "" when the two texts are equal, else the first line that differs in both.
 std::string firstDifferentLine(const std::string& expected, const std::string& actual) {
@@ -41,7 +40,7 @@ std::string firstDifferentLine(const std::string& expected, const std::string& a
 std::string manPageDrift(const std::string& rendered, const std::string& path, const std::string& sectionFile) {
     const std::string difference = firstDifferentLine(rendered, manOptionsSection(path));
     if (difference.empty()) return "";
-    std::ofstream(sectionFile) << rendered;
+    writeFile(sectionFile, rendered);
     return path + ": " + difference + "; the section as the table renders it is in " + sectionFile +
            ": put it in place of the man page's from its first .TP to the next .SH";
 }

@@ -7,9 +7,6 @@
 
 namespace testing_support {
 
-// The section of the man page at `path`; "" when it has none.
-std::string manOptionsSection(const std::string& path);
-
 // "" when the OPTIONS section of the man page at `path` is `rendered`; else
 // the first line that differs, and the section as rendered is written to
 // `sectionFile` (in the working folder) to put in the man page.

@@ -1,13 +1,9 @@
 #include "mdToolsSupport.h"
 
-#include "commandRun.h"
-
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -49,8 +45,7 @@ bool exists(const std::string& path) {
 }
 
 Outcome run(const std::string& folder, const std::string& command, int seconds) {
-    const testing_support::CommandOutcome o = testing_support::runInFolder(folder, command, "", seconds);
-    return Outcome{o.status, o.out, o.err};
+    return testing_support::runInFolder(folder, command, "", seconds);
 }
 
 std::string simulateProgram() {

@@ -2,6 +2,7 @@
 // temporary folders, and reading back what they wrote.
 #pragma once
 
+#include "commandRun.h"
 #include "simulatedRuns.h"
 
 #include <string>
@@ -32,10 +33,9 @@ std::string readText(const std::string& path);
 void writeText(const std::string& path, const std::string& text);
 bool exists(const std::string& path);
 
-struct Outcome {
-    int status = -1;  // exit status; -1 when killed by a signal or the time limit
-    std::string out, err;
-};
+// The exit status (-1 when killed by a signal or the time limit), standard
+// output and error of a command.
+using Outcome = testing_support::CommandOutcome;
 
 // Runs `command` through the shell in `folder`, under a time limit.
 Outcome run(const std::string& folder, const std::string& command, int seconds = 120);

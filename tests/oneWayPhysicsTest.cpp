@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -43,11 +42,6 @@ struct OneWayRun {
     std::vector<Row> rows;
     ExactPmf exact;
 };
-
-std::uint64_t seedShift() {
-    const char* text = std::getenv("PULLDIST_PHYSICS_SEED");
-    return text ? std::strtoull(text, nullptr, 10) : 0;
-}
 
 // 100 pulls of lambda from 2.5 to 7.5 Å at 200 Å/ns, lines of 10 fs in four
 // Brownian steps: about 1 kT dissipated over the range, 0.5 kT on average.

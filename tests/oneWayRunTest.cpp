@@ -357,15 +357,7 @@ TEST(OneWayRun, ABootstrapThatCannotFitIsRefusedBeforeTheFirstPass) {
 // works' spread, every pull counts, and its error is at least the mean's.
 TEST(OneWayRun, TheExponentialAverageTendsToTheMeanWorkAsKTGrows) {
     TemporaryFolder folder;
-    std::string log;
-    for (int p = 0; p < 30; ++p) {
-        for (int k = 0; k < 5; ++k) {
-            const double x = -0.25 + 0.5 * k;
-            log += std::to_string(x) + " " + std::to_string(x + 0.5) + " " + std::to_string(1 + 0.037 * (p % 11)) +
-                   " 0 0 0\n";
-        }
-    }
-    writeFile(folder / "FR.txt", log);
+    writeFile(folder / "FR.txt", pullsOf(30, [](int p) { return 1 + 0.037 * (p % 11); }));
     const RunResult run = runPulldistWith(folder.path(), {"--range", "0", "2", "--bins", "2", "--time-step", "1000",
                                                           "--work-bins", "4", "--velocity-bins", "4", "--quiet",
                                                           "--temperature", "1e9"});

@@ -3,9 +3,7 @@
 // kinds refused, and no temporary left by a failure or a stop.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -163,13 +161,8 @@ struct Refused {
     const char* message;
 };
 
-void makeSocket() {
-    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, "thing");
-    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ::close(s);
+void socketAtThing() {
+    ASSERT_TRUE(testing_support::makeSocket("thing"));
 }
 
 const Refused refusedKinds[] = {
@@ -180,8 +173,8 @@ const Refused refusedKinds[] = {
      "cannot write thing: it is a directory; give a file name"},
     {"FIFO without devices in place", [] { ASSERT_EQ(::mkfifo("thing", 0600), 0); }, Devices::refused,
      "cannot write thing: a FIFO of that name is in the way"},
-    {"socket", makeSocket, Devices::refused, "cannot write thing: a socket of that name is in the way"},
-    {"socket, devices in place", makeSocket, Devices::writtenInPlace,
+    {"socket", socketAtThing, Devices::refused, "cannot write thing: a socket of that name is in the way"},
+    {"socket, devices in place", socketAtThing, Devices::writtenInPlace,
      "cannot write thing: it is a socket, neither a regular file, a character device nor a FIFO"},
 };
 

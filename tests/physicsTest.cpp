@@ -101,11 +101,6 @@ std::vector<StatisticsRow> readStatistics(const std::string& path) {
     return rows;
 }
 
-std::uint64_t seedShift() {
-    const char* text = std::getenv("PULLDIST_PHYSICS_SEED");
-    return text ? std::strtoull(text, nullptr, 10) : 0;
-}
-
 struct AnalysedRun {
     std::uint64_t seed;
     std::vector<StatisticsRow> rows;

@@ -5,20 +5,15 @@
 // matplotlib. What the pictures show, and the tool's refusals, are tested in
 // one process by python/tests (ctest's Python.PackageAndPlotCommand).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <limits>
 #include <map>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "commandRun.h"
 #include "runHelpers.h"
@@ -74,16 +69,9 @@ std::string anyPython() {
         GTEST_SKIP() << "no " what " (scripts/install-dependencies.sh installs it)";                         \
     }
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 // Runs a shell command in `folder`, its output captured beside the folder.
-Outcome runIn(const TemporaryFolder& folder, const std::string& command) {
-    const CommandOutcome o = runInFolder(folder.path(), command);
-    return Outcome{o.status, o.out, o.err};
+CommandOutcome runIn(const TemporaryFolder& folder, const std::string& command) {
+    return runInFolder(folder.path(), command);
 }
 
 void copyFourBins(const TemporaryFolder& folder) {
@@ -124,7 +112,7 @@ TEST(PlotTool, DrawsEveryPictureOfASimulatedRun) {
     ASSERT_EQ(runPulldistWith(folder.path(), {"--temperature", "300", "--quiet"}, readFile(folder / "answers.txt"))
                   .status,
               0);
-    const Outcome plot =
+    const CommandOutcome plot =
         runIn(folder, "'" + builtTool() + "' --exact exactPMF.txt --temperature 300 --bins 0,12,24 --out pictures");
     ASSERT_EQ(plot.status, 0) << plot.err;
     EXPECT_EQ(plot.err, "");
@@ -165,7 +153,7 @@ TEST(PlotTool, PicturesArePutInPlaceAllTogetherOrNotAtAll) {
     writeFile(folder / "precious.txt", "keep me\n");
     ASSERT_EQ(::symlink("../precious.txt", (folder / "pictures/pmf.txt").c_str()), 0);
     ASSERT_EQ(::symlink("../nowhere.png", (folder / "pictures/pmf.png").c_str()), 0);
-    const Outcome first = runIn(folder, python + " '" + tool + "' --out pictures");
+    const CommandOutcome first = runIn(folder, python + " '" + tool + "' --out pictures");
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(readFile(folder / "precious.txt"), "keep me\n");
     EXPECT_FALSE(fileExists(folder / "nowhere.png"));
@@ -188,7 +176,7 @@ TEST(PlotTool, PicturesArePutInPlaceAllTogetherOrNotAtAll) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(std::system(("cd '" + folder.path() + "' && " + c.setUp).c_str()), 0);
         earlier = picturesIn(folder / "pictures");
-        const Outcome plot =
+        const CommandOutcome plot =
             runIn(folder, std::string(c.before) + " && " + python + " '" + tool + "' --out pictures");
         EXPECT_EQ(plot.status, 1);
         EXPECT_EQ(std::count(plot.err.begin(), plot.err.end(), '\n'), 1) << plot.err;
@@ -202,7 +190,7 @@ TEST(PlotTool, PicturesArePutInPlaceAllTogetherOrNotAtAll) {
     const std::string stuck = folder / "pictures/velocity_distributions.svg";
     if (std::system(("chattr +i '" + stuck + "' 2> /dev/null").c_str()) != 0) return;
     earlier = picturesIn(folder / "pictures");
-    const Outcome plot = runIn(folder, python + " '" + tool + "' --out pictures");
+    const CommandOutcome plot = runIn(folder, python + " '" + tool + "' --out pictures");
     std::system(("chattr -i '" + stuck + "'").c_str());
     EXPECT_EQ(plot.status, 1);
     EXPECT_NE(plot.err.find("pulldist-plot: cannot put pictures/velocity_distributions.svg in place: Operation not "
@@ -228,7 +216,7 @@ TEST(PlotTool, HelpNeedsNoMatplotlib) {
     for (const std::string& run :
          {python + " -S '" + tool + "' --help", "PYTHONPATH=\"$PWD/blocked\" " + python + " '" + tool + "' --help"}) {
         SCOPED_TRACE(run);
-        const Outcome help = runIn(folder, run);
+        const CommandOutcome help = runIn(folder, run);
         EXPECT_EQ(help.status, 0) << help.err;
         for (const char* option :
              {"--results", "--exact", "--bins", "--out", "--energy-unit", "--coordinate-unit", "--temperature"}) {
@@ -243,7 +231,8 @@ TEST(PlotTool, SaysInOneLineWhatToInstallWhenNoPythonHasMatplotlib) {
     TemporaryFolder folder;
     copyFourBins(folder);
     blockMatplotlib(folder);
-    const Outcome plot = runIn(folder, "PYTHONPATH=\"$PWD/blocked\" " + python + " '" + tool + "' --out pictures");
+    const CommandOutcome plot =
+        runIn(folder, "PYTHONPATH=\"$PWD/blocked\" " + python + " '" + tool + "' --out pictures");
     EXPECT_EQ(plot.status, 1);
     EXPECT_EQ(std::count(plot.err.begin(), plot.err.end(), '\n'), 1) << plot.err;
     EXPECT_EQ(plot.err.rfind("pulldist-plot: no python3 with numpy, pandas and matplotlib found", 0), 0u) << plot.err;
@@ -258,7 +247,7 @@ TEST(PlotTool, RunsUnderAPython3WithMatplotlibWhateverStartedIt) {
     copyFourBins(folder);
     // Started by an interpreter that cannot see matplotlib, the tool hands
     // itself over to one that can.
-    const Outcome handedOver = runIn(folder, python + " -S '" + tool + "' --out handed");
+    const CommandOutcome handedOver = runIn(folder, python + " -S '" + tool + "' --out handed");
     ASSERT_EQ(handedOver.status, 0) << handedOver.err;
     expectPicture(folder, "handed", "friction", handedOver.out);
 
@@ -279,7 +268,7 @@ TEST(PlotTool, RunsUnderAPython3WithMatplotlibWhateverStartedIt) {
     };
     EXPECT_EQ(withoutPackageLine(built), withoutPackageLine(source))
         << builtTool() << " is not the current tool; configure again";
-    const Outcome direct = runIn(folder, "'" + builtTool() + "' --out direct");
+    const CommandOutcome direct = runIn(folder, "'" + builtTool() + "' --out direct");
     ASSERT_EQ(direct.status, 0) << direct.err;
     expectPicture(folder, "direct", "friction", direct.out);
 }

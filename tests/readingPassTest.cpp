@@ -24,9 +24,16 @@ using pulldist::BinSet;
 using testing_support::CapturedStream;
 using testing_support::layOutOver;
 using testing_support::makeSet;
-using testing_support::passOver;
 using testing_support::TemporaryFolder;
 using testing_support::writeFile;
+
+// A reading pass over `path` whose progress line goes to `progress`.
+pulldist::PassOptions passOver(const std::string& path, const CapturedStream& progress) {
+    pulldist::PassOptions options;
+    options.paths = {path};
+    options.progress = progress.get();
+    return options;
+}
 
 std::string progressOf(const std::string& content, std::int32_t stage) {
     TemporaryFolder folder;
@@ -246,7 +253,7 @@ TEST(TrajectoryFile, AFifoIsRefusedWithoutWaitingForAWriter) {
     TemporaryFolder folder;
     ASSERT_EQ(::mkfifo((folder / "FR.txt").c_str(), 0600), 0);
     EXPECT_TRUE(testing_support::mentions(
-        testing_support::messageOf<pulldist::UserError>([&] { pulldist::checkTrajectoryFile(folder / "FR.txt"); }),
+        testing_support::messageOf<pulldist::UserError>([&] { const pulldist::TrajectoryFile file(folder / "FR.txt"); }),
         "it is a FIFO"));
 }
 

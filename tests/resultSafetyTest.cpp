@@ -9,8 +9,6 @@
 #include <unistd.h>
 
 #include <sys/file.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -177,16 +175,6 @@ TEST(ResultSafety, AResultFileThatCannotBeReplacedLeavesEveryEarlierResult) {
     EXPECT_EQ(firstDifferentFile(resultsIn(earlier.folder.path()), earlier.before), "");
 }
 
-void makeSocket(const std::string& path) {
-    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ::close(s);
-}
-
 // A directory, a FIFO or a socket at the name of a result file is refused
 // and left as it is, never replaced; the earlier results stay. At the name
 // of a distribution file, the summary or the run record that is known
@@ -220,7 +208,7 @@ TEST(ResultSafety, ANameThatCannotTakeItsFileIsRefusedAndLeftAsItIs) {
         } else if (c.kind == 'p') {
             ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
         } else {
-            makeSocket(path);
+            ASSERT_TRUE(makeSocket(path)) << path;
         }
         const std::map<std::string, std::string> before = resultsIn(folder.path());
 

@@ -1,29 +1,15 @@
 #include "runHelpers.h"
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-
-#include "commandRun.h"
-#include "testFiles.h"
 
 namespace testing_support {
 
 namespace {
 RunResult runCommand(const std::string& folder, const std::string& arguments, const std::string& answers,
                      int timeLimitSeconds, const std::string& environment) {
-    const CommandOutcome o = runInFolder(folder, shellWord(PULLDIST_EXE) + arguments, answers, timeLimitSeconds,
-                                         environment);
-    RunResult r;
-    r.status = o.status;
-    r.out = o.out;
-    r.err = o.err;
-    r.peakKiB = o.peakKiB;
-    return r;
+    return runInFolder(folder, shellWord(PULLDIST_EXE) + arguments, answers, timeLimitSeconds, environment);
 }
 }  // namespace
 

@@ -5,14 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "commandRun.h"
+
 namespace testing_support {
 
-struct RunResult {
-    int status = -1;  // exit status, or -1 when killed by the time limit or a signal
-    std::string out;
-    std::string err;
-    long peakKiB = -1;  // the peak resident memory of the run, whatever ran before it
-};
+// The exit status (-1 when killed by the time limit or a signal), standard
+// output and error, and the peak resident memory of a run.
+using RunResult = CommandOutcome;
 
 // Runs pulldist in `folder` with `answers` on standard input; `environment`
 // holds NAME=value settings for its environment, separated by blanks.

@@ -4,15 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "resultTables.h"
 #include "runHelpers.h"
 #include "testFiles.h"
 
@@ -23,9 +21,8 @@ using Json = nlohmann::json;
 
 // The column names of a result file's header line.
 std::vector<std::string> headerOf(const std::string& path) {
-    std::istringstream header(readFile(path).substr(0, readFile(path).find('\n')));
     std::vector<std::string> names;
-    for (std::string name; header >> name;) names.push_back(name);
+    readTableText(path, &names);
     return names;
 }
 

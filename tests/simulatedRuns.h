@@ -1,13 +1,23 @@
-// Reading what a run on a simulated trajectory left: the rows of the summary
-// and the exact PMF that the simulator wrote beside the trajectory.
+// Runs on simulated trajectories: the shift of the physics tests' seeds, and
+// reading what a run left, the rows of the summary and the exact PMF that the
+// simulator wrote beside the trajectory.
 #pragma once
 
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace testing_support {
+
+// PULLDIST_PHYSICS_SEED=N in the environment moves the seeds of the physics
+// tests by N, to try their checks on other runs.
+inline std::uint64_t seedShift() {
+    const char* text = std::getenv("PULLDIST_PHYSICS_SEED");
+    return text ? std::strtoull(text, nullptr, 10) : 0;
+}
 
 // One row of workPeaksAndAverages.txt.
 struct SummaryRow {

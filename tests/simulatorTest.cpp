@@ -13,6 +13,7 @@
 
 #include "mdToolsSupport.h"
 #include "processes.h"
+#include "resultTables.h"
 
 namespace {
 
@@ -520,22 +521,6 @@ TEST(Simulator, AHiddenCoordinateStartedOffItsEquilibriumRelaxesToIt) {
     }
 }
 
-// The rows of a table whose first line names its columns.
-std::vector<std::map<std::string, double>> tableRows(const std::string& path) {
-    std::istringstream in(readText(path));
-    std::string line;
-    std::getline(in, line);
-    const std::vector<std::string> names = fieldsOf(line);
-    std::vector<std::map<std::string, double>> rows;
-    while (std::getline(in, line)) {
-        const std::vector<std::string> fields = fieldsOf(line);
-        std::map<std::string, double> row;
-        for (std::size_t i = 0; i < names.size() && i < fields.size(); ++i) row[names[i]] = std::stod(fields[i]);
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 // Memory that switches on at x = 5 on a flat landscape, seen by pulldist:
 // the PMF stays flat (the tie integrates out on both sides of its switch)
 // within 3.5 cycle errors at every x_i, and the friction beyond 5 (once
@@ -550,7 +535,7 @@ TEST(Simulator, MemoryThatSwitchesOnAlongTheRangeKeepsThePmf) {
     writeText(folder / "answers.txt", "2.5\n7.5\n25\n10\n50\n20\n3\n0\n");
     const Outcome analysed = runPulldist(folder.path());
     ASSERT_EQ(analysed.status, 0) << analysed.err;
-    const auto rows = tableRows(folder / "work_distributions/pmfErrorsAndFriction.txt");
+    const auto rows = testing_support::readTable(folder / "work_distributions/pmfErrorsAndFriction.txt");
     ASSERT_EQ(rows.size(), 25u);
     double before = 0, beyond = 0;
     int nBefore = 0, nBeyond = 0;

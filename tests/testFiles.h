@@ -1,6 +1,9 @@
-// Small helpers for tests that need files: a temporary folder and whole-file I/O.
+// Small helpers for tests that need files: a temporary folder, whole-file
+// I/O and a socket file.
 #pragma once
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,8 +11,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include "pass/readingPass.h"
 
 namespace testing_support {
 
@@ -49,6 +50,20 @@ inline bool fileExists(const std::string& path) {
     return ::access(path.c_str(), F_OK) == 0;
 }
 
+// A Unix socket bound at `path` and closed again, which leaves the socket
+// file there; false when the path is too long for one or the bind fails.
+inline bool makeSocket(const std::string& path) {
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path) return false;
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (s < 0) return false;
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    const bool bound = ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(s);
+    return bound;
+}
+
 // Everything written to a FILE* that the test reads back afterwards.
 class CapturedStream {
 public:
@@ -70,13 +85,5 @@ public:
 private:
     std::FILE* file_;
 };
-
-// A reading pass over `path` whose progress line goes to `progress`.
-inline pulldist::PassOptions passOver(const std::string& path, const CapturedStream& progress) {
-    pulldist::PassOptions options;
-    options.paths = {path};
-    options.progress = progress.get();
-    return options;
-}
 
 }  // namespace testing_support

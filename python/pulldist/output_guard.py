@@ -169,12 +169,17 @@ class StagedFiles:
                 pass
         self.pending = []
 
+    def refuse_folder_at(self, final):
+        """A folder at a final name cannot be renamed over: refused before any
+        rename, so that nothing is put in place."""
+        if os.path.isdir(final) and not os.path.islink(final):
+            raise GuardError("cannot put %s in place: a folder of that name is in the way; %s"
+                             % (final, self.nothing_changed))
+
     def commit(self):
         """Every temporary over its final name and every removal done, or none."""
         for _, final in self.pending:
-            if os.path.isdir(final) and not os.path.islink(final):
-                raise GuardError("cannot put %s in place: a folder of that name is in the way; %s"
-                                 % (final, self.nothing_changed))
+            self.refuse_folder_at(final)
         held = signal.pthread_sigmask(signal.SIG_BLOCK, STOP_SIGNALS)
         try:
             kept = []  # (name it is kept under, "linked" or "moved") or None, per pending file

@@ -314,15 +314,13 @@ def _middles(frame, results):
 
 
 def _range_value(results, key):
-    """The friction or D over the range, as pulldist gives it (the friction
-    table or the run record's rangeFriction), or None where the files do not
-    hold it."""
+    """The friction or D over the range, as pulldist's friction table gives
+    it, or None where the files do not hold it."""
     t = results.range_friction
     if t is not None and key in t.columns and len(t) == 1:
         value = float(t[key].iloc[0])
         return value if math.isfinite(value) else None
-    found = ((results.record or {}).get("rangeFriction") or {}).get(key)
-    return float(found) if isinstance(found, (int, float)) and math.isfinite(found) else None
+    return None
 
 
 def _quoted_friction_error(results):
@@ -417,6 +415,14 @@ def _interval_bars(ax, xs, centre, low, high, color):
         ax.errorbar(xs, centre, yerr=bars, fmt="none", capsize=3, color=color)
 
 
+def _points_with_intervals(ax, xs, chosen, values, low, high, few, color, label, label_few):
+    """The bins of `chosen` as points with their intervals, hollow where the
+    error rests on fewer than 10 traversals."""
+    centre = _where(chosen, values)
+    _interval_bars(ax, xs, centre, _where(chosen, low), _where(chosen, high), color)
+    mark_points(ax, xs, centre, few, color, label, label_few, marker="o", ms=5)
+
+
 def _profile(ax, results, table, value, log, labels, unresolved_as_bound):
     xs = table["x_middle"].to_numpy()
     values = table[value].to_numpy()
@@ -428,18 +434,15 @@ def _profile(ax, results, table, value, log, labels, unresolved_as_bound):
     shown = np.where(resolved, values, low) if unresolved_as_bound else values
     unsure = ~resolved & np.isfinite(shown)
     if resolved.any():
-        centre = _where(resolved, values)
-        _interval_bars(ax, xs, centre, _where(resolved, low), _where(resolved, high), "C0")
-        mark_points(ax, xs, centre, few, "C0", labels["resolved"], labels["resolved few"], marker="o", ms=5)
+        _points_with_intervals(ax, xs, resolved, values, low, high, few, "C0", labels["resolved"],
+                               labels["resolved few"])
     if unsure.any():
         if unresolved_as_bound:
             mark_points(ax, xs, _where(unsure, shown), few, "grey", labels["bound"], labels["unresolved few"],
                         marker="^", ms=7)
         else:
-            centre = _where(unsure, values)
-            _interval_bars(ax, xs, centre, _where(unsure, low), _where(unsure, high), "grey")
-            mark_points(ax, xs, centre, few, "grey", labels["unresolved"], labels["unresolved few"], marker="o",
-                        ms=5)
+            _points_with_intervals(ax, xs, unsure, values, low, high, few, "grey", labels["unresolved"],
+                                   labels["unresolved few"])
     if not known and np.isfinite(values).any():
         _corner(ax, "these files hold no verdict (frictionResolved): every bin is drawn as if resolved")
     limits = robust_limits(shown, _where(resolved, low), _where(resolved, high), log=log)
@@ -656,19 +659,27 @@ def one_way_directions(results):
     return shown
 
 
+def _quoted_pmf_error(results):
+    """The statistics file's column of the PMF error pulldist quotes, and how
+    a label names that error."""
+    if results.error_quoted == "cycles":
+        return "SE_PMF_cycles", "over whole cycles"
+    return "SE_PMF_traversals", "over traversals"
+
+
 def _back_and_forth(results):
     """PMF_wMean at every edge with the error pulldist quotes, from the
-    statistics file, and the name of that error; None where the run has no
-    forward-and-back PMF past the first edge."""
+    statistics file; None where the run has no forward-and-back PMF past the
+    first edge."""
     e = results.errors
     if e is None or "PMF_wMean_end" not in e.columns:
         return None
-    column = "SE_PMF_cycles" if results.error_quoted == "cycles" else "SE_PMF_traversals"
+    column, _ = _quoted_pmf_error(results)
     values = np.append(e["PMF_wMean"].to_numpy(dtype=float), e["PMF_wMean_end"].iloc[-1])
     errors = np.append(_column(e, column), e[column + "_end"].iloc[-1] if column + "_end" in e.columns else math.nan)
     if not _finite(values[1:]).any():
         return None
-    return values, errors, "over whole cycles" if column == "SE_PMF_cycles" else "over traversals"
+    return values, errors
 
 
 def one_way_table(results):
@@ -689,10 +700,11 @@ def one_way_table(results):
         reference = np.full(n, math.nan)
         spread = np.full(n, math.nan)
         if both is not None and len(both[0]) == n and math.isfinite(both[0][origin]):
-            reference = both[0] - both[0][origin]
+            values, errors = both
+            reference = values - values[origin]
             # The error between x and the entry edge, as if the bins were
             # independent: the variances from the first edge subtract.
-            spread = np.sqrt(np.abs(both[1] ** 2 - both[1][origin] ** 2))
+            spread = np.sqrt(np.abs(errors ** 2 - errors[origin] ** 2))
         rows.append(pd.DataFrame({
             "x_i": w["x_i"].to_numpy(), "reverse": np.full(n, 0.0 if direction == "forward" else 1.0),
             "PMF_cumulant": w["PMF_cumulant"].to_numpy(), "SE_PMF_cumulant": w["SE_PMF_cumulant"].to_numpy(),
@@ -721,12 +733,12 @@ def one_way(results, direction="forward", exact=None, ax=None, energy=None, coor
     if exact is not None:
         values = _exact_at(exact, "pmf", xs)
         ax.plot(xs, values - values[origin], color="black", lw=1.5, label="exact PMF")
-    both = _back_and_forth(results)
     reference = t["PMF_wMean_relative"].to_numpy()
     if _finite(reference).any():
         spread = t["SE_PMF_wMean_relative"].to_numpy()
         ax.fill_between(xs, reference - spread, reference + spread, color="C0", alpha=0.2, lw=0)
-        ax.plot(xs, reference, "-", color="C0", lw=1, label="forward-and-back PMF_wMean ± SE " + both[2])
+        ax.plot(xs, reference, "-", color="C0", lw=1,
+                label="forward-and-back PMF_wMean ± SE " + _quoted_pmf_error(results)[1])
     no_spread = "no error bar (one sweep gives no spread)"
     errorbar(ax, xs, t["PMF_cumulant"], t["SE_PMF_cumulant"], "cumulant ⟨W⟩ − σ²/2kT ± bootstrap SE", no_spread,
              fmt="s--", ms=4, capsize=3, color="C2")

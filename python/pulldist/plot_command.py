@@ -14,6 +14,8 @@ import subprocess
 import sys
 import warnings
 
+from .layout import RECORD, WORK
+
 DESCRIPTION = """Draw pulldist's results: the PMF with its error bars, the friction or
 diffusion profile along the coordinate, the convergence over the pulling
 cycles, the forward and reverse work and velocity distributions of chosen
@@ -176,7 +178,7 @@ def check_units(args, results):
     """An explicit --temperature or --energy-unit that the files contradict is
     refused: a picture may not state a kT its numbers were not computed
     with."""
-    record = results.path("work_distributions/run.json")
+    record = results.path(RECORD)
     if args.energy_unit and results.energy_unit and args.energy_unit != results.energy_unit:
         raise Refusal("--energy-unit %s: the results are in %s (%s); leave --energy-unit out"
                       % (args.energy_unit, results.energy_unit, record))
@@ -194,7 +196,7 @@ def check_units(args, results):
     elif results.kT is None:
         raise Refusal("--temperature %g: these results hold no kT (%s is missing: pulldist ran without "
                       "--temperature), so no D can be drawn from them; run pulldist again with --temperature %g"
-                      % (args.temperature, results.path("work_distributions/diffusionProfile.txt"),
+                      % (args.temperature, results.path(WORK + "/diffusionProfile.txt"),
                          args.temperature))
 
 
@@ -229,7 +231,7 @@ def read_everything(args, p):
         raise Refusal(str(e)) from None
     read_files = [results.path(path) for path in results.files.values()]
     if results.record is not None:
-        read_files.append(results.path("work_distributions/run.json"))
+        read_files.append(results.path(RECORD))
     for index in chosen:
         read_files += [results.path(results.work_distributions.paths[index]),
                        results.path(results.velocity_distributions.paths[index])]
@@ -385,9 +387,7 @@ def main(script=None):
         # A folder in the way is found before anything is drawn (the commit
         # checks again).
         for path in planned:
-            if os.path.isdir(path) and not os.path.islink(path):
-                raise GuardError("cannot put %s in place: a folder of that name is in the way; %s"
-                                 % (path, staged.nothing_changed))
+            staged.refuse_folder_at(path)
         clash = output_among_inputs(planned + removed, read_files)
         if clash is not None:
             output, read_file = clash

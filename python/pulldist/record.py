@@ -39,11 +39,9 @@ def listed_files(record):
 
 
 def column_units(record, entry):
-    """{column: unit} of one file's entry in the record: its own columns, or
-    those of the layout it names."""
-    columns = entry.get("columns")
-    if columns is None:
-        columns = (record.get("layouts") or {}).get(entry.get("layout"), [])
+    """{column: unit} of one file's entry in the record: those of the layout
+    it names."""
+    columns = (record.get("layouts") or {}).get(entry.get("layout"), [])
     return {c["name"]: c.get("unit") for c in columns if isinstance(c, dict) and "name" in c}
 
 
@@ -56,9 +54,6 @@ def error_quoted(record, path, column="PMF_wMean"):
     file at `path` (below the result folder), or None when the record does
     not say. The record lists {file, column, error, over} entries."""
     quoted = (record or {}).get("errorsQuoted") or []
-    if isinstance(quoted, dict):  # {file name: "cycles" | "traversals"}
-        value = quoted.get(os.path.basename(path))
-        return value if value in ("cycles", "traversals") else None
     for entry in quoted:
         if not isinstance(entry, dict) or entry.get("column") != column:
             continue

@@ -5,8 +5,6 @@ separated by white space. Numbers are read with Python's float(), which rounds
 correctly as pulldist's own strtod does, so every value is the file's number
 to the bit: `nan` and `-nan` (its sign kept), `inf` and `-inf` included.
 """
-import os
-
 import numpy as np
 import pandas as pd
 
@@ -71,7 +69,3 @@ def read_table(path, text_columns=(), columns=None):
         else:
             data[name] = np.array([_number(v, path, n) for v, (n, _) in zip(values, rows)], dtype=np.float64)
     return pd.DataFrame(data, columns=names)
-
-
-def exists(path):
-    return os.path.isfile(path)

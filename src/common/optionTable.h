@@ -6,7 +6,6 @@
 #pragma once
 
 #include <climits>
-#include <cstring>
 #include <set>
 #include <string>
 #include <vector>

@@ -13,4 +13,10 @@ int makeFolderIfMissing(const std::string& path) {
     return 0;
 }
 
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace pulldist

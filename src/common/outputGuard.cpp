@@ -10,18 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/outputFolder.h"
 #include "common/stopSignals.h"
 #include "common/temporaryFiles.h"
 
 namespace pulldist {
 
 namespace {
-
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string stemIn(const std::string& folder, const std::string& prefix) {
     return (folder == "/" ? folder : folder + "/") + prefix;

@@ -13,10 +13,6 @@ namespace pullconvert {
 
 namespace {
 
-bool sameInterval(double a, double b) {
-    return std::fabs(a - b) <= 1e-6 * std::fabs(a);
-}
-
 void append(Findings& to, const Findings& from) {
     to.insert(to.end(), from.begin(), from.end());
 }

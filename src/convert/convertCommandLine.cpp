@@ -308,7 +308,9 @@ const std::vector<Option<Request>>& convertOptions() {
 
 namespace {
 
-void checkComplete(Request& r, const std::vector<std::string>& pullx, const std::vector<std::string>& pullf) {
+void checkComplete(Request& r) {
+    const std::vector<std::string>& pullx = r.pullx;
+    const std::vector<std::string>& pullf = r.pullf;
     switch (r.engine) {
         case Engine::gromacs:
             // pullf files alone are the forces of a schedule that the .mdp gives.
@@ -411,7 +413,7 @@ Request parseCommandLine(int argc, const char* const* argv) {
     for (const std::string& f : r.files) {
         if (f == "-") throw UsageError(first + " reads files, not standard input (\"-\")");
     }
-    checkComplete(r, r.pullx, r.pullf);
+    checkComplete(r);
     return r;
 }
 

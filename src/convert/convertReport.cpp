@@ -1,8 +1,10 @@
 #include "convertReport.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <set>
 
+#include "common/messageText.h"
 #include "stepWriter.h"
 #include "textLines.h"
 
@@ -45,8 +47,13 @@ std::string othersOf(const Finding& f) {
     return f.words.count("others") ? f.word("others") : listOf(f.series);
 }
 
+// A count that a finding holds as a number, with its noun.
+std::string countOf(double n, const char* one, const char* many) {
+    return pulldist::countOf(static_cast<std::int64_t>(n), one, many);
+}
+
 std::string records(double n) {
-    return count(n) + (n == 1 ? " record" : " records");
+    return countOf(n, "record", "records");
 }
 
 std::string rateUnit(const Finding& f) {
@@ -236,10 +243,9 @@ std::string describe(const Finding& f) {
         case FindingKind::standingStill: {
             const double leading = f.number("leading"), trailing = f.number("trailing");
             std::string where;
-            if (leading > 0) where = "the first " + count(leading) + (leading == 1 ? " line" : " lines");
+            if (leading > 0) where = "the first " + countOf(leading, "line", "lines");
             if (trailing > 0) {
-                where += (where.empty() ? "the last " : " and the last ") + count(trailing) +
-                         (trailing == 1 ? " line" : " lines");
+                where += (where.empty() ? "the last " : " and the last ") + countOf(trailing, "line", "lines");
             }
             return "the centre stands still over " + where +
                    " (x1 = x2: the schedule holds lambda before the pull starts or after it ends); a range from where "

@@ -65,19 +65,30 @@ std::size_t legendColumn(const XvgTable& t, const std::string& legend) {
     return legends.size();
 }
 
+std::size_t namedColumn(const XvgTable& t, const std::string& legend) {
+    const std::size_t column = legendColumn(t, legend);
+    if (column == t.legends().size()) {
+        throw InputError(t.path() + ": no column has the legend \"" + legend + "\" (its legends: " +
+                         listedLegends(t.legends()) + "); --coord chooses the coordinate");
+    }
+    return column;
+}
+
 std::size_t forceColumn(const XvgTable& pullf, int k) {
     const std::string name = std::to_string(k);
-    if (!pullf.legends().empty()) {
-        const std::size_t force = legendColumn(pullf, name);
-        if (force == pullf.legends().size()) {
-            throw InputError(pullf.path() + ": no column has the legend \"" + name + "\" (its legends: " +
-                             listedLegends(pullf.legends()) + "); --coord chooses the coordinate");
-        }
-        return force;
-    }
+    if (!pullf.legends().empty()) return namedColumn(pullf, name);
     if (static_cast<std::size_t>(k) <= pullf.columns()) return static_cast<std::size_t>(k - 1);
     throw InputError(pullf.path() + ": --coord " + name + ", but the file has " + std::to_string(pullf.columns()) +
                      " force column(s) and no legends");
+}
+
+Finding coordinatesFinding(FindingKind kind, const std::string& subject, int coordinate,
+                           const std::vector<double>& others) {
+    return {kind,
+            subject,
+            {{"coordinate", static_cast<double>(coordinate)}},
+            {{"name", "coordinate"}, {"option", "--coord"}},
+            others};
 }
 
 Units gromacsUnits(bool angle, bool native) {

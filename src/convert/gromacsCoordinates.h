@@ -28,8 +28,18 @@ int chooseCoordinate(const XvgTable& pullf, int requested, const std::string& md
 // t.legends().size() where none has it.
 std::size_t legendColumn(const XvgTable& t, const std::string& legend);
 
+// The column with this legend in a file that has legends; an InputError
+// naming the file and its legends where none has it.
+std::size_t namedColumn(const XvgTable& t, const std::string& legend);
+
 // The force column of coordinate k; an InputError where the file has none.
 std::size_t forceColumn(const XvgTable& pullf, int k);
+
+// A finding of `kind` (totalWork, otherCoordinatesMove) on the pull
+// coordinate converted and the `others` that move, as the report names
+// GROMACS's coordinates and the option that chooses one.
+Finding coordinatesFinding(FindingKind kind, const std::string& subject, int coordinate,
+                           const std::vector<double>& others);
 
 // nm and kJ/mol into Angstrom and kcal/mol, unless `native`; an angle stays in
 // degrees, its force per radian turned into one per degree.

@@ -81,11 +81,7 @@ void GromacsPairs::chooseColumns(const GromacsChoice& choice) {
     std::size_t value = 0, reference = 0;
     bool haveReference = false;
     if (!x_.legends().empty()) {
-        value = legendColumn(x_, name);
-        if (value == x_.legends().size()) {
-            throw InputError(x_.path() + ": no column has the legend \"" + name + "\" (its legends: " +
-                             listedLegends(x_.legends()) + "); --coord chooses the coordinate");
-        }
+        value = namedColumn(x_, name);
         reference = legendColumn(x_, name + " ref");
         haveReference = reference < x_.legends().size();
     } else if (x_.columns() == f_.columns() && static_cast<std::size_t>(k) <= x_.columns()) {
@@ -111,7 +107,7 @@ void GromacsPairs::chooseColumns(const GromacsChoice& choice) {
         if (choice.spring > 0) {
             k_ = choice.spring;
             springFrom = "--spring";
-        } else if (haveMdp_ && mdp_.haveK && mdp_.k > 0) {
+        } else if (haveMdp_ && mdp_.onSpring()) {
             k_ = mdp_.k;
             springFrom = mdp_.file;
         } else {
@@ -162,7 +158,7 @@ void GromacsPairs::chooseOthers(const GromacsChoice& choice) {
             o.rateKnown = true;
             o.rate = p.rate;
             o.angle = p.angle();
-            const bool spring = p.type == "umbrella" && p.haveK && p.k > 0;
+            const bool spring = p.onSpring();
             if (totalWork_ && !o.reference && value < x_.columns() && (spring || p.type == "constraint")) {
                 o.haveX = true;
                 o.k = spring ? p.k : 0;
@@ -385,28 +381,18 @@ Findings GromacsPairs::findings() const {
     Findings found{source_};
     if (pullfByName_) found.push_back({FindingKind::pullfByName, x_.path(), {}, {{"pullf", f_.path()}}, {}});
     for (const XvgTable* t : {&x_, &f_}) {
-        if (t->separators() > 0) {
-            found.push_back({FindingKind::tableSeparators,
-                             t->path(),
-                             {{"count", static_cast<double>(t->separators())}},
-                             {},
-                             {}});
-        }
+        for (const Finding& f : t->separatorFindings()) found.push_back(f);
     }
     std::vector<double> moving;
     for (const Other& o : others_) {
         if (o.moves()) moving.push_back(o.number);
     }
-    const std::map<std::string, std::string> words{{"name", "coordinate"}, {"option", "--coord"}};
-    if (totalWork_) {
-        found.push_back({FindingKind::totalWork, name(), {{"coordinate", static_cast<double>(coordinate_)}}, words, moving});
-    }
+    if (totalWork_) found.push_back(coordinatesFinding(FindingKind::totalWork, name(), coordinate_, moving));
     for (const XvgTable* t : {&x_, &f_}) {
         for (const Finding& f : t->findings()) found.push_back(f);
     }
     if (!totalWork_ && !moving.empty()) {
-        found.push_back(
-            {FindingKind::otherCoordinatesMove, name(), {{"coordinate", static_cast<double>(coordinate_)}}, words, moving});
+        found.push_back(coordinatesFinding(FindingKind::otherCoordinatesMove, name(), coordinate_, moving));
     }
     for (const Finding& f : lineFindings_) found.push_back(f);
     return found;

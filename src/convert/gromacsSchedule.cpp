@@ -37,7 +37,7 @@ bool GromacsSchedule::readNext(Record& r) {
     // Formed as GROMACS forms the reference: init + rate t.
     r.position = mdp_.init + mdp_.rate * time;
     r.force = force;
-    if (mdp_.type == "umbrella" && mdp_.haveK && mdp_.k > 0) {
+    if (mdp_.onSpring()) {
         r.spring = mdp_.k;
         r.value = r.position - force / mdp_.k * (mdp_.angle() ? degreesPerRadian : 1);
     }
@@ -52,16 +52,10 @@ Findings GromacsSchedule::findings() const {
                     {{"init", mdp_.init}, {"rate", mdp_.rate}, {"angle", mdp_.angle() ? 1.0 : 0.0}},
                     {{"mdp", mdp_.file}, {"prefix", mdp_.prefix}},
                     {}}};
-    if (f_.separators() > 0) {
-        found.push_back({FindingKind::tableSeparators, f_.path(), {{"count", static_cast<double>(f_.separators())}}, {}, {}});
-    }
+    for (const Finding& f : f_.separatorFindings()) found.push_back(f);
     for (const Finding& f : f_.findings()) found.push_back(f);
     if (!othersMoving_.empty()) {
-        found.push_back({FindingKind::otherCoordinatesMove,
-                         f_.path(),
-                         {{"coordinate", static_cast<double>(coordinate_)}},
-                         {{"name", "coordinate"}, {"option", "--coord"}},
-                         othersMoving_});
+        found.push_back(coordinatesFinding(FindingKind::otherCoordinatesMove, f_.path(), coordinate_, othersMoving_));
     }
     return found;
 }

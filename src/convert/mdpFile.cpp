@@ -27,6 +27,10 @@ bool PullCoordinate::angle() const {
     return geometry == "angle" || geometry == "angle-axis" || geometry == "dihedral";
 }
 
+bool PullCoordinate::onSpring() const {
+    return type == "umbrella" && haveK && k > 0;
+}
+
 PullCoordinate readPullCoordinate(const std::string& path, int coordinate) {
     PullCoordinate p;
     p.file = path;

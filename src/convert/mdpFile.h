@@ -19,6 +19,9 @@ struct PullCoordinate {
     bool haveK = false, haveInit = false;
     bool start = false;    // pull-coord-start = yes: init is added to the coordinate's value at the start
     bool angle() const;    // geometry angle, angle-axis or dihedral: values in degrees
+    // An umbrella pull whose spring constant the .mdp gives: x and lambda
+    // are then one f/k apart.
+    bool onSpring() const;
 };
 
 // Throws InputError naming the file and the line of a value that does not read.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/outputFolder.h"
 #include "convertError.h"
 
 namespace pullconvert {
@@ -18,12 +19,6 @@ pulldist::GuardRules converterRules() {
     return rules;
 }
 
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 OutputFile::OutputFile(const std::string& path) : path_(path), guard_(converterRules()) {
@@ -32,7 +27,7 @@ OutputFile::OutputFile(const std::string& path) : path_(path), guard_(converterR
         output_ = &guard_.open(path, pulldist::Devices::writtenInPlace);
         stream_ = output_->stream();
         // A device's folder (/dev) holds no temporary of ours.
-        if (!output_->inPlace()) guard_.removeEndedRunsTemporaries(folderOf(path));
+        if (!output_->inPlace()) guard_.removeEndedRunsTemporaries(pulldist::folderOf(path));
     } catch (const pulldist::OutputError& e) {
         // What stands at the name is the option's value to mend.
         if (e.kind() == pulldist::OutputError::Kind::refused) throw UsageError("-o " + path + ": " + e.reason());

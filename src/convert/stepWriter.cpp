@@ -28,10 +28,6 @@ std::string lines(const JoinedRuns& runs, const Record& a, const Record& b) {
     return runs.placeOf(a.line) + (b.line != a.line ? " and line " + std::to_string(b.line) : "") + ": ";
 }
 
-bool sameInterval(double a, double b) {
-    return std::fabs(a - b) <= 1e-6 * std::fabs(a);
-}
-
 Finding finding(FindingKind kind, const std::string& name, std::map<std::string, double> numbers) {
     return Finding{kind, name, std::move(numbers), {}, {}};
 }
@@ -233,6 +229,10 @@ Findings findingsOf(const RunSummary& s, const std::string& name, const Units& u
         found.push_back(f);
     }
     return found;
+}
+
+bool sameInterval(double a, double b) {
+    return std::fabs(a - b) <= 1e-6 * std::fabs(a);
 }
 
 std::string lineNumberText(double v) {

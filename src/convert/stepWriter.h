@@ -50,6 +50,10 @@ struct RunSummary {
 Findings reportOf(const RunSummary& s, const std::string& name, const Units& units);
 Findings findingsOf(const RunSummary& s, const std::string& name, const Units& units);
 
+// Whether two times between records are the one time step pulldist takes
+// for them: equal to a millionth of the first.
+bool sameInterval(double a, double b);
+
 // A number as the lines of FR.txt print it (15 significant digits), so that a
 // range told to the user is the one the file holds.
 std::string lineNumberText(double v);

@@ -31,10 +31,9 @@ public:
     // Whether the file is a regular one, which a second reader reads again
     // (a pipe is not).
     bool regularFile() const;
-    // Whether the last line had no line end (a file cut short while it was
-    // written looks like that; known once next() returned false).
-    bool cutShort() const { return unterminated_; }
-    // The findings of the file itself: a cutShort one where it was cut short.
+    // The findings of the file itself: a cutShort one where its last line had
+    // no line end (a file cut short while it was written looks like that;
+    // known once next() returned false).
     Findings findings() const;
 
 private:

@@ -47,6 +47,11 @@ void XvgTable::choose(const std::vector<std::size_t>& columns) {
 // Of the '@' lines only the legends matter, the y axis label, which says
 // "deg" when a coordinate is an angle, and the title, which says "Average"
 // when the values are averages over each output interval.
+Findings XvgTable::separatorFindings() const {
+    if (separators_ == 0) return {};
+    return {Finding{FindingKind::tableSeparators, path(), {{"count", static_cast<double>(separators_)}}, {}, {}}};
+}
+
 void XvgTable::readHeaderLine(std::string_view text) {
     if (dataStarted_) headerSinceData_ = true;
     if (text.front() == '#') return;

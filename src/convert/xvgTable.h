@@ -31,14 +31,15 @@ public:
     bool next(double& time, double* values, long long& line, bool& afterHeader);
 
     const std::string& path() const { return lines_.path(); }
-    // Whether the file is a regular one, and the warning when its last line
+    // Whether the file is a regular one, and the finding when its last line
     // has no line end, as every reader's LineReader gives them.
     bool regularFile() const { return lines_.regularFile(); }
     Findings findings() const { return lines_.findings(); }
     // Whether the y axis label says some coordinate is an angle, in degrees.
     bool holdsAngles() const { return angles_; }
-    // The data-set separators that were taken as part of the table.
-    long long separators() const { return separators_; }
+    // The note on the data-set separators that were taken as part of the
+    // table, with their count; none where there were none.
+    Findings separatorFindings() const;
 
 private:
     void readHeaderLine(std::string_view text);

@@ -2,9 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "parameters/answerText.h"
 #include "parameters/runParameters.h"

@@ -129,8 +129,4 @@ void TrajectoryFile::checkUnchanged(const FileIdentity& first, const std::string
     }
 }
 
-void checkTrajectoryFile(const std::string& path) {
-    TrajectoryFile file(path);
-}
-
 }  // namespace pulldist

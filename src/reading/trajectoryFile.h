@@ -51,8 +51,4 @@ private:
     FileIdentity identity_;
 };
 
-// Fails with a UserError, as TrajectoryFile does, unless `path` is a readable,
-// non-empty regular file: checked before the first question is asked.
-void checkTrajectoryFile(const std::string& path);
-
 }  // namespace pulldist

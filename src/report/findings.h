@@ -120,6 +120,7 @@ struct PullTableTooLarge {
     std::size_t edges = 0;
     double most = 0;
     ResultPath file;
+    ResultPath oneWayFile;  // which holds the pulls' averages instead
 };
 // No sweep of a direction reaches the end of the range: the estimates stop
 // at the last edge one reaches.

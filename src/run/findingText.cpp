@@ -23,18 +23,6 @@ std::string binName(const BinBounds& b) {
     return x6(b.start) + " to " + x6(b.end);
 }
 
-// One input by its name, several by their number.
-std::string named(const InputsNamed& inputs) {
-    return inputs.paths.size() == 1 ? inputs.paths.front() : std::to_string(inputs.paths.size()) + " inputs";
-}
-
-// One input by its name, several by their number and the first and last.
-std::string spelledOut(const InputsNamed& inputs) {
-    const std::vector<std::string>& paths = inputs.paths;
-    if (paths.size() == 1) return paths.front();
-    return std::to_string(paths.size()) + " files (" + paths.front() + " ... " + paths.back() + ")";
-}
-
 std::string where(const InputsNamed& inputs, const FirstLine& first) {
     std::string text = "the first is line " + std::to_string(first.line);
     if (inputs.paths.size() > 1) text += " of " + inputs.paths[first.file];
@@ -52,16 +40,16 @@ struct Words {
     std::string path(const ResultPath& p) const { return pathBelow(root, p.relative); }
 
     std::string operator()(const TextLinesRead& f) const {
-        return "warning: " + named(f.inputs) + ": " + countOf(f.count, "line holds", "lines hold") +
+        return "warning: " + inputsCounted(f.inputs.paths) + ": " + countOf(f.count, "line holds", "lines hold") +
                " text and no number (" + where(f.inputs, f.first) +
                ": a header or a comment?); each is read as a step of six zeros";
     }
     std::string operator()(const ShortLinesRead& f) const {
-        return "warning: " + named(f.inputs) + ": " + countOf(f.count, "line holds", "lines hold") +
+        return "warning: " + inputsCounted(f.inputs.paths) + ": " + countOf(f.count, "line holds", "lines hold") +
                " fewer than six numbers (" + where(f.inputs, f.first) + "); the missing numbers read as 0";
     }
     std::string operator()(const StepsNotFinite& f) const {
-        return "warning: " + named(f.inputs) + ": " + countOf(f.count, "step has", "steps have") +
+        return "warning: " + inputsCounted(f.inputs.paths) + ": " + countOf(f.count, "step has", "steps have") +
                " a position, work, velocity or scaled work that is infinite or not a number (" +
                where(f.inputs, f.first) +
                "); such a step widens no range and counts in no histogram where its value is not finite";
@@ -77,16 +65,16 @@ struct Words {
             advice = "edges moved by half a step (" + x6(f.shift) + ") avoid it: --range " +
                      formatBound(f.rangeStart + f.shift, 10) + " " + formatBound(f.rangeEnd + f.shift, 10);
         }
-        return "warning: " + named(f.inputs) + ": " + percentOf(f.onEdge, f.inRange) + " of the steps in the range (" +
-               std::to_string(f.onEdge) + " of " + std::to_string(f.inRange) +
+        return "warning: " + inputsCounted(f.inputs.paths) + ": " + percentOf(f.onEdge, f.inRange) +
+               " of the steps in the range (" + std::to_string(f.onEdge) + " of " + std::to_string(f.inRange) +
                ") start or end exactly on a bin edge, so they lie in no bin and are lost to every distribution; "
                "the log's positions lie on a grid that meets the edges, and " +
                advice;
     }
     std::string operator()(const MostStepsOutside& f) const {
-        return "warning: " + named(f.inputs) + ": most steps lie outside the range " + x6(f.rangeStart) + " to " +
-               x6(f.rangeEnd) + " (bin size " + x6(f.binSize) + "): of " + std::to_string(f.lines) + " steps, " +
-               std::to_string(f.contained) + " lie inside a bin, " + std::to_string(f.onEdge) +
+        return "warning: " + inputsCounted(f.inputs.paths) + ": most steps lie outside the range " + x6(f.rangeStart) +
+               " to " + x6(f.rangeEnd) + " (bin size " + x6(f.binSize) + "): of " + std::to_string(f.lines) +
+               " steps, " + std::to_string(f.contained) + " lie inside a bin, " + std::to_string(f.onEdge) +
                " touch a bin edge, " + std::to_string(f.across) + " cross one and " + std::to_string(f.outside) +
                " start outside the range";
     }
@@ -205,7 +193,7 @@ struct Words {
                 estimates = "; the PMF of one-way pulls is in " + oneWay;
                 break;
         }
-        return "warning: " + spelledOut(f.inputs) + ": every step inside the range goes " +
+        return "warning: " + inputsNamed(f.inputs.paths) + ": every step inside the range goes " +
                (f.forward ? "forward" : "the reverse way") + " (one-way pulls): the PMF columns of " +
                path(f.summaryFile) + " are then " + (f.forward ? "half the forward" : "minus half the reverse") +
                " work, not a PMF" + estimates;
@@ -324,10 +312,10 @@ struct Words {
         return "warning: " + path(f.file) + " is not written: its " + std::to_string(f.pulls) + " pulls at " +
                std::to_string(f.edges) + " edges would hold " +
                formatBound(static_cast<double>(f.pulls) * static_cast<double>(f.edges), 3) + " works, more than the " +
-               formatBound(f.most, 3) + " it keeps; pmfOneWay.txt holds their averages, and fewer bins give the table";
+               formatBound(f.most, 3) + " it keeps; " + path(f.oneWayFile) + " holds their averages, and fewer bins give the table";
     }
     std::string operator()(const ZeroLengthLines& f) const {
-        return "warning: " + named(f.inputs) + ": " + countOf(f.count, "line", "lines") +
+        return "warning: " + inputsCounted(f.inputs.paths) + ": " + countOf(f.count, "line", "lines") +
                " inside a bin " + (f.count == 1 ? "has" : "have") + " zero length (" + where(f.inputs, f.first) +
                "): the coordinate does not move over them, as where lambda is written with fewer digits than it "
                "moves per line or the pull holds still; such a step has no scaled work (its work over no length) "
@@ -335,7 +323,7 @@ struct Words {
     }
     std::string operator()(const LinesLongerThanBins& f) const {
         const double most = std::floor(std::fabs(f.rangeEnd - f.rangeStart) / f.meanLength);
-        return "warning: " + named(f.inputs) + ": the " + std::to_string(f.steps) +
+        return "warning: " + inputsCounted(f.inputs.paths) + ": the " + std::to_string(f.steps) +
                " steps that start in the range move " + formatBound(f.meanLength, 3) +
                " Angstrom each on average, more than a bin is wide (" + formatBound(f.binWidth, 3) +
                "), so none lies inside a bin and every distribution is empty; the one-way estimates need only the "
@@ -346,7 +334,7 @@ struct Words {
     }
     std::string operator()(const ZeroLengthLinesContinue& f) const {
         const bool one = f.count == 1;
-        return "note: " + named(f.inputs) + ": the " + countOf(f.count, "counted line", "counted lines") +
+        return "note: " + inputsCounted(f.inputs.paths) + ": the " + countOf(f.count, "counted line", "counted lines") +
                " of zero length in the range (lambda written with too few digits for how far it moves from one "
                "line to the next) " +
                (one ? "continues" : "continue") +
@@ -398,6 +386,15 @@ struct Words {
 };
 
 }  // namespace
+
+std::string inputsCounted(const std::vector<std::string>& paths) {
+    return paths.size() == 1 ? paths.front() : std::to_string(paths.size()) + " inputs";
+}
+
+std::string inputsNamed(const std::vector<std::string>& paths) {
+    if (paths.size() == 1) return paths.front();
+    return std::to_string(paths.size()) + " files (" + paths.front() + " ... " + paths.back() + ")";
+}
 
 FindingText::FindingText(std::FILE* out, std::string resultRoot, bool afterOpenLine)
     : out_(out), resultRoot_(std::move(resultRoot)), afterOpenLine_(afterOpenLine) {}

@@ -8,10 +8,17 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "report/findings.h"
 
 namespace pulldist {
+
+// The inputs as the messages name them: one by its name, several by their
+// number ("3 inputs"), or by their number and the first and last ("3 files
+// (a ... c)").
+std::string inputsCounted(const std::vector<std::string>& paths);
+std::string inputsNamed(const std::vector<std::string>& paths);
 
 class FindingText final : public FindingSink {
 public:

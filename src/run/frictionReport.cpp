@@ -1,7 +1,6 @@
 #include "run/frictionReport.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "common/messageText.h"
 #include "results/numberText.h"

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "common/outputFolder.h"
 #include "common/userError.h"
 #include "reading/trajectoryFile.h"
 #include "results/resultFolders.h"
@@ -47,17 +48,19 @@ std::string nameIn(const std::string& directory, const struct stat& file) {
 bool parentOf(const std::string& path, struct stat& parent) {
     char* real = ::realpath(path.c_str(), nullptr);
     if (!real) return false;
-    std::string name(real);
+    const std::string folder = folderOf(real);
     std::free(real);
-    const std::size_t slash = name.rfind('/');
-    return ::stat(slash == 0 ? "/" : name.substr(0, slash).c_str(), &parent) == 0;
+    return ::stat(folder.c_str(), &parent) == 0;
 }
 
-}  // namespace
-
+// Fails with a UserError naming `input` and the file it is when it is the
+// lock file below `resultRoot`, or any file of the result directories there
+// (compared by device and inode, so also through a symbolic or hard link):
+// the run replaces the files of those directories, and the names of its
+// distribution files are known only once the questions are answered.
 void refuseInputThatTheRunWrites(const std::string& input, const std::string& resultRoot) {
     struct stat in;
-    if (::stat(input.c_str(), &in) != 0) return;  // checkTrajectoryFile says why
+    if (::stat(input.c_str(), &in) != 0) return;  // opening it says why
     const std::string lock = lockFilePath(resultRoot);
     struct stat st;
     if (::lstat(lock.c_str(), &st) == 0 && sameFile(st, in)) refuse(input, "the lock file " + lock);
@@ -75,19 +78,20 @@ void refuseInputThatTheRunWrites(const std::string& input, const std::string& re
     }
 }
 
+}  // namespace
+
 void checkInputs(const std::vector<std::string>& inputs, const std::string& resultRoot) {
+    std::vector<FileIdentity> found;
+    found.reserve(inputs.size());
     for (const std::string& input : inputs) {
-        checkTrajectoryFile(input);
+        found.push_back(TrajectoryFile(input).identity());
         refuseInputThatTheRunWrites(input, resultRoot);
     }
     // One file given twice, under whatever name (./name, a symbolic or a
     // hard link), would count every step twice and make its "replicas" agree.
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        struct stat a;
-        if (::stat(inputs[i].c_str(), &a) != 0) continue;
         for (std::size_t j = i + 1; j < inputs.size(); ++j) {
-            struct stat b;
-            if (::stat(inputs[j].c_str(), &b) == 0 && sameFile(a, b)) {
+            if (found[i].device == found[j].device && found[i].inode == found[j].inode) {
                 throw UserError("the inputs " + inputs[i] + " and " + inputs[j] +
                                 " are the same file: its steps would count twice, and as replicas they would "
                                 "agree by themselves; give each input once");

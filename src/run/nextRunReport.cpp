@@ -1,21 +1,12 @@
 #include "run/nextRunReport.h"
 
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
+
+#include "common/messageText.h"
 
 namespace pulldist {
 
 namespace {
-
-std::string printed(const char* format, ...) {
-    char text[512];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    return text;
-}
 
 std::string speed(double v) {
     return printed(std::fabs(v) >= 100 ? "%.0f" : "%.3g", v) + " Angstrom/ns";

@@ -7,6 +7,7 @@
 #include "common/messageText.h"
 #include "report/resultPaths.h"
 #include "results/numberText.h"
+#include "statistics/oneWayEstimator.h"
 #include "statistics/pmfErrors.h"
 
 namespace pulldist {
@@ -37,11 +38,6 @@ void stepsOnEdges(const PassCounts& counts, const BinSet& forward, const InputsN
 }
 
 }  // namespace
-
-std::string inputsNamed(const std::vector<std::string>& paths) {
-    if (paths.size() == 1) return paths.front();
-    return std::to_string(paths.size()) + " files (" + paths.front() + " ... " + paths.back() + ")";
-}
 
 std::vector<Finding> stageOneFindings(const PassCounts& counts, const BinSet& forward,
                                       const std::vector<std::string>& paths) {
@@ -84,7 +80,7 @@ std::optional<LinesLongerThanBins> linesLongerThanBins(const PassCounts& counts,
                                static_cast<std::int32_t>(forward.bins.size()),
                                forward.bins.front().start,
                                forward.bins.back().end,
-                               ResultPath{inWorkDirectory("pmfOneWay.txt")}};
+                               ResultPath{inWorkDirectory(pmfOneWayFileName)}};
 }
 
 bool oneWayInRange(const PassCounts& counts) {

@@ -57,8 +57,4 @@ std::string nothingLeftAfterSkipping(std::int64_t skipCycles, const BinSet& forw
 // one-way estimator speaks of it.
 std::vector<Finding> lastPassFindings(const BinSet& forward, const BinSet& reverse, bool oneWayPulls);
 
-// The inputs as the messages name them: one by its name, several by their
-// number and the first and last.
-std::string inputsNamed(const std::vector<std::string>& paths);
-
 }  // namespace pulldist

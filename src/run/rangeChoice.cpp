@@ -2,6 +2,7 @@
 
 #include "common/userError.h"
 #include "pass/rangeFromData.h"
+#include "run/findingText.h"
 
 namespace pulldist {
 
@@ -12,10 +13,8 @@ std::optional<RangeChosen> chooseRangeFromData(CommandLine& options, bool vector
     pass.vectorReader = vectorReader;
     const RangeFromData r = rangeFromData(pass, options.given.rangeStart, options.given.rangeEnd);
     if (!r.found) {
-        throw UserError("--range auto finds no range in " +
-                        (options.inputs.size() == 1 ? options.inputs.front()
-                                                    : std::to_string(options.inputs.size()) + " inputs") +
-                        ": " + r.why + "; give the range as --range START END");
+        throw UserError("--range auto finds no range in " + inputsCounted(options.inputs) + ": " + r.why +
+                        "; give the range as --range START END");
     }
     options.given.rangeStart = r.start;
     options.given.rangeEnd = r.end;

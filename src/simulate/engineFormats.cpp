@@ -66,6 +66,13 @@ const char* formatName(EngineFormat format) {
     return "";
 }
 
+std::optional<EngineFormat> formatNamed(const std::string& name) {
+    for (const auto& f : formats) {
+        if (name == f.name) return f.format;
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> formatFileNames(EngineFormat format, const Pulling& p) {
     for (const auto& f : formats) {
         if (f.format == format && f.file) return {f.file};

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ enum class EngineFormat { gromacs, gromacsReference, plumed, plumedWork, colvars
 
 // The value of --format that names it.
 const char* formatName(EngineFormat format);
+// The format that value names, none for a name that is no format's.
+std::optional<EngineFormat> formatNamed(const std::string& name);
 
 // The files a format writes for the run, in the order it makes them: for
 // GROMACS three per sweep, sweepNN.mdp, sweepNN.pullx.xvg, sweepNN.pullf.xvg.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/messageText.h"
 #include "common/usageError.h"
 #include "pulledDynamics.h"
 #include "pullingRun.h"
@@ -35,6 +36,13 @@ void requireAbove(const char* option, double v, double least) {
                                    shortReal(v));
 }
 
+void requireWithinReach(const char* option, double v) {
+    if (std::fabs(v) > farthestPosition) {
+        throw pulldist::UsageError(std::string(option) + " must lie within " + shortReal(farthestPosition) +
+                                   " Angstrom of 0, not " + shortReal(v));
+    }
+}
+
 // Lambda moves by at least the shortest step per line, out and back.
 void checkLambdaStep(const Pulling& p, bool outwards) {
     const double step = lambdaStep(p, outwards);
@@ -55,12 +63,8 @@ void checkLambdaStep(const Pulling& p, bool outwards) {
 
 void checkPulling(const Settings& s) {
     const Pulling& p = s.pulling;
-    for (const auto& [option, v] : {std::pair{"--from", p.from}, std::pair{"--to", p.to}}) {
-        if (std::fabs(v) > farthestPosition) {
-            throw pulldist::UsageError(std::string(option) + " must lie within " + shortReal(farthestPosition) +
-                                       " Angstrom of 0, not " + shortReal(v));
-        }
-    }
+    requireWithinReach("--from", p.from);
+    requireWithinReach("--to", p.to);
     if (!(p.to > p.from)) throw pulldist::UsageError("--to must lie above --from");
     requireAbove("--speed", p.speed, 0);
     if (p.reverseSpeed != 0) requireAbove("--reverse-speed", p.reverseSpeed, 0);
@@ -125,17 +129,11 @@ void checkDynamics(const Settings& s, const std::set<std::string>& given) {
         if (given.count(option)) tie.push_back(option);
     }
     if (!tie.empty() && !(y.relaxationPs > 0)) {
-        std::string options = tie[0];
-        for (std::size_t i = 1; i < tie.size(); ++i) options += (i + 1 == tie.size() ? " and " : ", ") + tie[i];
-        throw pulldist::UsageError(options + (tie.size() == 1 ? " describes" : " describe") +
+        throw pulldist::UsageError(pulldist::listOf(tie) + (tie.size() == 1 ? " describes" : " describe") +
                                    " a hidden coordinate: give --hidden-coordinate TAU too");
     }
-    for (const auto& [option, v] : {std::pair{"--hidden-from", y.from}, std::pair{"--hidden-start", y.startShift}}) {
-        if (given.count(option) && std::fabs(v) > farthestPosition) {
-            throw pulldist::UsageError(std::string(option) + " must lie within " + shortReal(farthestPosition) +
-                                       " Angstrom of 0, not " + shortReal(v));
-        }
-    }
+    if (given.count("--hidden-from")) requireWithinReach("--hidden-from", y.from);
+    if (given.count("--hidden-start")) requireWithinReach("--hidden-start", y.startShift);
     const double h = p.timeStepFs / p.substeps;
     if (y.relaxationPs != 0) {
         requireAbove("--hidden-coordinate", y.relaxationPs, 0);

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "runFiles.h"
 #include "settingsCheck.h"
@@ -85,14 +84,8 @@ int whole(Line& c, const char* option, const Words& w, std::uint64_t least, std:
     return static_cast<int>(wholeValue(option, w[0], least, most));
 }
 
-const EngineFormat allFormats[] = {EngineFormat::gromacs, EngineFormat::gromacsReference, EngineFormat::plumed,
-                                   EngineFormat::plumedWork, EngineFormat::colvars, EngineFormat::amber,
-                                   EngineFormat::columns};
-
 EngineFormat formatValue(const std::string& text) {
-    for (EngineFormat f : allFormats) {
-        if (text == formatName(f)) return f;
-    }
+    if (const std::optional<EngineFormat> f = formatNamed(text)) return *f;
     throw UsageError("the value " + quoted(text) +
                      " of --format is none of gromacs, gromacs-ref, plumed, plumed-work, colvars, amber, columns");
 }

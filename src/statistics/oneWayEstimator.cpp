@@ -200,7 +200,8 @@ void OneWayEstimator::finish(const BinSet& forward, const BinSet&, EstimatorResu
     // The table of the pulls, unless more pulls at more edges than it keeps.
     if (pulls_.tooLarge()) {
         results.judged.push_back(PullTableTooLarge{pulls_.pulls(), request_.bins + 1, PullTable::mostWorks,
-                                                   ResultPath{inWorkDirectory(pullWorksFileName)}});
+                                                   ResultPath{inWorkDirectory(pullWorksFileName)},
+                                                   ResultPath{inWorkDirectory(pmfOneWayFileName)}});
     } else {
         results.tables.push_back(pulls_.table(RangeEdges(forward, request_.rangeEnd).all(), request_.energyUnit));
     }
