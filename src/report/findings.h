@@ -87,7 +87,6 @@ struct LinesLongerThanBins {
     InputsNamed inputs;
     std::int64_t steps = 0;
     double meanLength = 0, binWidth = 0;
-    std::int32_t bins = 0;
     double rangeStart = 0, rangeEnd = 0;
     ResultPath oneWayFile;
 };

@@ -77,7 +77,6 @@ std::optional<LinesLongerThanBins> linesLongerThanBins(const PassCounts& counts,
                                moving,
                                length,
                                width,
-                               static_cast<std::int32_t>(forward.bins.size()),
                                forward.bins.front().start,
                                forward.bins.back().end,
                                ResultPath{inWorkDirectory(pmfOneWayFileName)}};
